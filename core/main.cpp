@@ -1,0 +1,94 @@
+// The main block: start sequence, message loop, stop sequence.
+#include "Application.h"
+#include "GuiCall.h"
+#include "Messages.h"
+#include "admin/unitUserData.h"
+#include "core/unitConnector.h"
+#include "core/unitFireBird.h"
+#include "core/unitLang.h"
+#include "core/unitSettings.h"
+#include "exchange/http.h"
+#include "testing/unitMain.h"
+#include "testing/unitSplashMain.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+// The per-user single-instance guard: a lock file in the user's runtime folder. The first
+// copy holds it for its whole life; the operating system drops it when the process ends.
+std::unique_ptr<QLockFile> AcquireInstanceLock()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    auto lock = std::make_unique<QLockFile>(dir + QStringLiteral("/Velmora4.lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError)
+        return nullptr;   // another copy runs
+    return std::make_unique<QLockFile>(QString());   // the guard cannot work: run without it
+}
+
+void FinalizeUnits()
+{
+    HttpFinalization();
+    SettingsFinalization();
+    LangFinalization();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    Application::setApplicationName(QStringLiteral("ostrel"));
+    app.setQuitOnLastWindowClosed(false);
+
+    LangInitialization();
+    SettingsInitialization();
+
+    std::unique_ptr<QLockFile> instanceLock = AcquireInstanceLock();
+    if (!instanceLock) {
+        FinalizeUnits();
+        return 0;
+    }
+
+    GuiCall::install();
+    Application::setErrorHandler([](const QString &text) {
+        MsgBox::show(text, GlobalTexts.value(QStringLiteral("ErrorCaption")), MsgBox::Icon::Error);
+    });
+
+    formUserData = new TformUserData;
+    formSplashMain = new TformSplashMain(formUserData);
+    formSplashMain->setObjectName(QStringLiteral("formSplashMain"));
+    formMain = new TformMain(formUserData);
+    formConnector = new TformConnector;
+    dtmdFireBird = new TdtmdFireBird;
+    formLang = new TformLang;
+
+    formUserData->show();
+    app.exec();
+
+    // No call from a server thread reaches a window from here on.
+    GuiCall::beginShutdown();
+    delete formLang;
+    formLang = nullptr;
+    delete formMain;
+    formMain = nullptr;
+    delete dtmdFireBird;
+    dtmdFireBird = nullptr;
+    delete formConnector;
+    formConnector = nullptr;
+    delete formSplashMain;
+    formSplashMain = nullptr;
+    delete formUserData;
+    formUserData = nullptr;
+
+    FinalizeUnits();
+    return 0;
+}

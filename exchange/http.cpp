@@ -1,0 +1,5 @@
+#include "http.h"
+
+void HttpFinalization()
+{
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Module stop of the result server: tells a running listener thread to terminate.
+void HttpFinalization();
