@@ -1,0 +1,459 @@
+#include "richtext/RichView.h"
+
+#include <QIODevice>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Text as an item may hold it: a paragraph break or other line end becomes a line break
+// inside the paragraph, characters with a meaning of their own to the text document
+// (object and frame marks) become U+FFFD, and other control characters go.
+QString itemText(const QString &in)
+{
+    QString out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char16_t c = in.at(i).unicode();
+        if (c == u'\r') {
+            out += QChar(QChar::LineSeparator);
+            if (i + 1 < in.size() && in.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n' || c == 0x2029 || c == 0x0B || c == 0x0C || c == 0x85) {
+            out += QChar(QChar::LineSeparator);
+        } else if (c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1) {
+            out += QChar(QChar::ReplacementCharacter);
+        } else if (c >= 0x20 || c == u'\t') {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+// Selected document text as the selection operations give it.
+QString readable(QString s)
+{
+    s.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    s.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    s.remove(QChar(QChar::ObjectReplacementCharacter));
+    return s;
+}
+
+// Marks the view's own changes of the document, so that the moves of the view's cursor they
+// cause are not taken for a selection by the user.
+struct OwnChange
+{
+    explicit OwnChange(int &counter) : n(counter) { ++n; }
+    ~OwnChange() { --n; }
+    int &n;
+};
+
+std::out_of_range noItem(const char *what, int index, int count)
+{
+    return std::out_of_range(std::string(what) + ": item " + std::to_string(index)
+                             + " does not exist (the document has " + std::to_string(count) + ")");
+}
+
+} // namespace
+
+RichView::RichView(QWidget *parent) : QTextEdit(parent)
+{
+    QTextEdit::setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    m_end = QTextCursor(document());
+    m_selection = QTextCursor(document());
+    // A selection made by the user is the one the selection operations read from then on.
+    const auto userMoved = [this] {
+        if (m_ownChange == 0)
+            m_selection = textCursor();
+    };
+    connect(this, &QTextEdit::selectionChanged, this, userMoved);
+    connect(this, &QTextEdit::cursorPositionChanged, this, userMoved);
+}
+
+void RichView::setRichStyle(const RichStyleSheet &style)
+{
+    m_style = style;
+    invalidateFormats();
+    Clear();
+}
+
+void RichView::Clear()
+{
+    const OwnChange own(m_ownChange);
+    document()->clear();
+    m_items.clear();
+    // Clearing the document dropped its pictures too; their names start again.
+    m_pictureSerial = 0;
+    m_selectionPending = false;
+}
+
+void RichView::DeleteUnusedStyles()
+{
+    QVector<bool> textUsed(m_style.textStyleCount(), false);
+    QVector<bool> paraUsed(m_style.paraStyleCount(), false);
+    for (const RichItem &it : std::as_const(m_items)) {
+        if (it.isText())
+            textUsed[it.styleNo] = true;
+        paraUsed[it.paraNo] = true;
+    }
+    QVector<int> textMap, paraMap;
+    m_style.removeUnused(textUsed, paraUsed, textMap, paraMap);
+    for (RichItem &it : m_items) {
+        if (it.isText())
+            it.styleNo = textMap.at(it.styleNo);
+        it.paraNo = paraMap.at(it.paraNo);
+    }
+    invalidateFormats();
+}
+
+void RichView::Format()
+{
+    if (m_updateDepth == 0)
+        viewport()->update();
+}
+
+void RichView::BeginUpdate()
+{
+    if (m_updateDepth++ == 0) {
+        setUpdatesEnabled(false);
+        // The document lays itself out once, when the outermost batch ends.
+        m_end.beginEditBlock();
+    }
+}
+
+void RichView::EndUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    const OwnChange own(m_ownChange);
+    m_end.endEditBlock();
+    if (m_selectionPending) {
+        m_selectionPending = false;
+        setTextCursor(m_selection);
+    }
+    setUpdatesEnabled(true);
+    if (m_pendingScroll >= 0) {
+        verticalScrollBar()->setValue(m_pendingScroll);
+        m_pendingScroll = -1;
+    }
+}
+
+bool RichView::LoadRTFFromStream(QIODevice &stream)
+{
+    if (!stream.isReadable())
+        throw std::runtime_error("RichView::LoadRTFFromStream: the stream is not open for reading");
+    return LoadRTF(stream.readAll());
+}
+
+bool RichView::LoadRTF(const QByteArray &rtf)
+{
+    RtfReader::Options options;
+    options.codePage = m_style.codePage();
+    options.defaultFamily = m_style.textStyle(0).family;
+    const QList<RtfParagraph> paragraphs = RtfReader::read(rtf, options);
+    const int before = LineCount();
+    for (const RtfParagraph &p : paragraphs) {
+        const int paraNo = m_style.findOrAddParaStyle(p.style);
+        if (p.runs.isEmpty()) {
+            appendText(QString(), m_style.findOrAddTextStyle(p.markStyle), true, paraNo);
+            continue;
+        }
+        bool first = true;
+        for (const RtfRun &run : p.runs) {
+            if (run.isPicture())
+                appendPicture(run, first, paraNo);
+            else
+                appendText(run.text, m_style.findOrAddTextStyle(run.style), first, paraNo);
+            first = false;
+        }
+    }
+    return LineCount() > before;
+}
+
+void RichView::Add(const QString &text, int styleNo)
+{
+    appendText(text, styleNo, false, 0);
+}
+
+void RichView::AddNL(const QString &text, int styleNo, int paraNo)
+{
+    appendText(text, styleNo, true, paraNo);
+}
+
+const RichItem &RichView::item(int index) const
+{
+    if (index < 0 || index >= m_items.size())
+        throw noItem("RichView::item", index, LineCount());
+    return m_items.at(index);
+}
+
+int RichView::GetOffsBeforeItem(int itemNo) const
+{
+    return item(itemNo).isText() ? 1 : 0;
+}
+
+int RichView::GetOffsAfterItem(int itemNo) const
+{
+    const RichItem &it = item(itemNo);
+    return it.isText() ? it.length() + 1 : 1;
+}
+
+void RichView::SetSelectionBounds(int startItem, int startOffs, int endItem, int endOffs)
+{
+    if (startItem < 0 || startItem >= m_items.size())
+        throw noItem("RichView::SetSelectionBounds", startItem, LineCount());
+    if (endItem < 0 || endItem >= m_items.size())
+        throw noItem("RichView::SetSelectionBounds", endItem, LineCount());
+    const QVector<int> starts = itemStarts();
+    QTextCursor c(document());
+    c.setPosition(docPosition(starts, startItem, startOffs));
+    c.setPosition(docPosition(starts, endItem, endOffs), QTextCursor::KeepAnchor);
+    m_selection = c;
+    const OwnChange own(m_ownChange);
+    // Inside a batch the document is not laid out yet; the view shows the selection when
+    // the batch ends.
+    if (m_updateDepth > 0)
+        m_selectionPending = true;
+    else
+        setTextCursor(c);
+}
+
+QString RichView::GetSelText() const
+{
+    return readable(m_selection.selectedText());
+}
+
+void RichView::ScrollTo(int y)
+{
+    m_pendingScroll = m_updateDepth > 0 ? y : -1;
+    verticalScrollBar()->setValue(y);
+}
+
+QString RichView::plainText() const
+{
+    QString s;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const RichItem &it = m_items.at(i);
+        if (i > 0 && it.paraStart)
+            s += QLatin1Char('\n');
+        if (it.isText())
+            s += it.text;
+    }
+    s.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return s;
+}
+
+bool RichView::deleteSelected()
+{
+    const int a = m_selection.selectionStart();
+    const int b = m_selection.selectionEnd();
+    if (a == b)
+        return false;
+    const OwnChange own(m_ownChange);
+    const QVector<int> starts = itemStarts();
+    m_selection.removeSelectedText();
+
+    // Cut the selected characters and paragraph breaks out of the items.
+    QList<RichItem> cut;
+    QVector<bool> gone;
+    cut.reserve(m_items.size());
+    gone.reserve(m_items.size());
+    for (int i = 0; i < m_items.size(); ++i) {
+        RichItem it = m_items.at(i);
+        const int s = starts.at(i);
+        const int breakPos = s - 1;   // the paragraph break before a paragraph's first item
+        if (i > 0 && it.paraStart && breakPos >= a && breakPos < b)
+            it.paraStart = false;
+        const int from = std::max(a, s);
+        const int to = std::min(b, s + it.length());
+        bool removed = false;
+        if (from < to) {
+            if (it.isText())
+                it.text.remove(from - s, to - from);
+            else
+                removed = true;
+        }
+        cut.append(it);
+        gone.append(removed);
+    }
+
+    // Regroup into paragraphs: a paragraph keeps its non-empty items, or one empty text item
+    // when nothing is left of it; every item takes the paragraph's style, which is that of
+    // the paragraph's first item before the cut.
+    QList<RichItem> result;
+    result.reserve(cut.size());
+    int mergedParaNo = -1;
+    int paragraph = -1;
+    const int startBlock = document()->findBlock(a).blockNumber();
+    for (int g = 0; g < cut.size();) {
+        int end = g + 1;
+        while (end < cut.size() && !cut.at(end).paraStart)
+            ++end;
+        const int paraNo = cut.at(g).paraNo;
+        const qsizetype first = result.size();
+        for (int i = g; i < end; ++i)
+            if (!gone.at(i) && !(cut.at(i).isText() && cut.at(i).text.isEmpty()))
+                result.append(cut.at(i));
+        if (result.size() == first) {
+            RichItem empty;
+            for (int i = g; i < end; ++i) {
+                if (!gone.at(i) && cut.at(i).isText()) {
+                    empty = cut.at(i);
+                    break;
+                }
+            }
+            empty.kind = RichItem::Kind::Text;
+            empty.text.clear();
+            result.append(empty);
+        }
+        for (qsizetype i = first; i < result.size(); ++i) {
+            result[i].paraStart = i == first;
+            result[i].paraNo = paraNo;
+        }
+        if (++paragraph == startBlock)
+            mergedParaNo = paraNo;
+        g = end;
+    }
+    m_items = result;
+
+    // The paragraph where the cut began may now hold a paragraph joined to it.
+    if (mergedParaNo >= 0) {
+        QTextCursor c(document());
+        c.setPosition(a);
+        c.setBlockFormat(m_style.paraStyle(mergedParaNo).blockFormat());
+    }
+    return true;
+}
+
+QVector<int> RichView::itemStarts() const
+{
+    QVector<int> starts(m_items.size());
+    int pos = 0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const RichItem &it = m_items.at(i);
+        if (i > 0 && it.paraStart)
+            ++pos;   // the paragraph break
+        starts[i] = pos;
+        pos += it.length();
+    }
+    return starts;
+}
+
+int RichView::docPosition(const QVector<int> &starts, int itemIndex, int offset) const
+{
+    const RichItem &it = m_items.at(itemIndex);
+    const int inside = it.isText() ? std::clamp(offset - 1, 0, it.length()) : std::clamp(offset, 0, 1);
+    return starts.at(itemIndex) + inside;
+}
+
+void RichView::startParagraph(int paraNo, int styleNo)
+{
+    m_end.movePosition(QTextCursor::End);
+    const QTextBlockFormat block = m_style.paraStyle(paraNo).blockFormat();
+    if (m_items.isEmpty()) {
+        m_end.setBlockFormat(block);
+        m_end.setBlockCharFormat(charFormat(styleNo));
+    } else {
+        m_end.insertBlock(block, charFormat(styleNo));
+    }
+}
+
+void RichView::appendText(const QString &text, int styleNo, bool newParagraph, int paraNo)
+{
+    m_style.textStyle(styleNo);   // throws for a style that is not in the sheet
+    m_style.paraStyle(paraNo);
+    const QString t = itemText(text);
+    const OwnChange own(m_ownChange);
+    if (newParagraph || m_items.isEmpty()) {
+        startParagraph(paraNo, styleNo);
+        if (!t.isEmpty())
+            m_end.insertText(t, charFormat(styleNo));
+        RichItem it;
+        it.text = t;
+        it.styleNo = styleNo;
+        it.paraNo = paraNo;
+        it.paraStart = true;
+        m_items.append(it);
+        return;
+    }
+    if (t.isEmpty())
+        return;
+    m_end.movePosition(QTextCursor::End);
+    m_end.insertText(t, charFormat(styleNo));
+    RichItem &last = m_items.last();
+    if (last.isText() && last.text.isEmpty()) {
+        // The text fills an empty paragraph.
+        last.text = t;
+        last.styleNo = styleNo;
+        return;
+    }
+    RichItem it;
+    it.text = t;
+    it.styleNo = styleNo;
+    it.paraNo = last.paraNo;
+    m_items.append(it);
+}
+
+void RichView::appendPicture(const RtfRun &run, bool newParagraph, int paraNo)
+{
+    const OwnChange own(m_ownChange);
+    if (newParagraph || m_items.isEmpty())
+        startParagraph(paraNo, 0);
+    const QString name = QStringLiteral("richpic:%1").arg(m_pictureSerial++);
+    document()->addResource(QTextDocument::ImageResource, QUrl(name), run.picture);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(run.pictureSize.width());
+    f.setHeight(run.pictureSize.height());
+    m_end.movePosition(QTextCursor::End);
+    m_end.insertImage(f);
+
+    RichItem it;
+    it.kind = RichItem::Kind::Picture;
+    it.styleNo = -1;
+    it.picture = run.picture;
+    it.pictureSize = run.pictureSize;
+    it.resourceName = name;
+    if (newParagraph || m_items.isEmpty()) {
+        it.paraStart = true;
+        it.paraNo = paraNo;
+    } else {
+        RichItem &last = m_items.last();
+        it.paraNo = last.paraNo;
+        if (last.isText() && last.text.isEmpty()) {
+            // The picture fills an empty paragraph.
+            it.paraStart = last.paraStart;
+            last = it;
+            return;
+        }
+    }
+    m_items.append(it);
+}
+
+const QTextCharFormat &RichView::charFormat(int styleNo)
+{
+    if (m_charFormats.size() < m_style.textStyleCount()) {
+        m_charFormats.resize(m_style.textStyleCount());
+        m_charFormatReady.resize(m_style.textStyleCount());
+    }
+    if (!m_charFormatReady.at(styleNo)) {
+        m_charFormats[styleNo] = m_style.textStyle(styleNo).charFormat();
+        m_charFormatReady[styleNo] = true;
+    }
+    return m_charFormats.at(styleNo);
+}
+
+void RichView::invalidateFormats()
+{
+    m_charFormats.clear();
+    m_charFormatReady.clear();
+}

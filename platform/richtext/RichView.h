@@ -1,0 +1,104 @@
+#pragma once
+#include "richtext/RichItem.h"
+#include "richtext/RichStyleSheet.h"
+#include "richtext/RtfReader.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVector>
+
+class QIODevice;
+
+// A read-only rich-text view: a document of items (text runs and pictures) in paragraphs,
+// each text item in a text style and each paragraph in a paragraph style of the view's own
+// style sheet. The items are kept in step with the QTextDocument that shows them, so the
+// document must be changed only through the operations below (never through the
+// QTextEdit API); the user may select text but never type.
+//
+// Positions inside an item are offsets as the selection operations take them: in a text
+// item offset 1 lies before the first character and length + 1 after the last; in a
+// picture offset 0 lies before it and 1 after it.
+class RichView : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit RichView(QWidget *parent = nullptr);
+
+    // The style sheet. Replacing it clears the document.
+    const RichStyleSheet &richStyle() const { return m_style; }
+    void setRichStyle(const RichStyleSheet &style);
+
+    // Empties the document (the style sheet stays).
+    void Clear();
+    // Removes from the style sheet every text and paragraph style that no item uses,
+    // except the standard ones, and renumbers the items' styles.
+    void DeleteUnusedStyles();
+    // Lays the document out again after changes; inside an update batch the layout waits
+    // for the batch's end.
+    void Format();
+    // An update batch: changes between BeginUpdate and the matching EndUpdate are laid out
+    // and painted once, at the end. Batches nest.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Appends an RTF document at the end: its first paragraph always starts a new paragraph,
+    // and the text and paragraph styles it brings are added to the style sheet when needed.
+    // Returns whether any item was added. The stream is read from its position to its end.
+    bool LoadRTFFromStream(QIODevice &stream);
+    bool LoadRTF(const QByteArray &rtf);
+    // Appends a text in a text style to the last paragraph (to a new first paragraph in an
+    // empty document). Line breaks in the text become line breaks inside the paragraph.
+    void Add(const QString &text, int styleNo);
+    // Appends a text in a text style as a new paragraph of a paragraph style; an empty text
+    // gives an empty paragraph.
+    void AddNL(const QString &text, int styleNo, int paraNo);
+
+    // The number of items.
+    int LineCount() const { return int(m_items.size()); }
+    const RichItem &item(int index) const;
+
+    // The offsets before and after an item's content: 1 and length + 1 for a text item,
+    // 0 and 1 for a picture.
+    int GetOffsBeforeItem(int itemNo) const;
+    int GetOffsAfterItem(int itemNo) const;
+    // Selects from (startItem, startOffs) to (endItem, endOffs); offsets outside an item are
+    // held to it. Throws std::out_of_range for an item that does not exist.
+    void SetSelectionBounds(int startItem, int startOffs, int endItem, int endOffs);
+    // The selected text; a paragraph break or a line break reads as "\n", pictures as nothing.
+    QString GetSelText() const;
+    // Scrolls so that the document's point y is at the top (0: the beginning).
+    void ScrollTo(int y);
+
+    // The whole document as GetSelText would give it.
+    QString plainText() const;
+
+protected:
+    // Deletes the selected part of the document and keeps the items in step: items whose
+    // content is all selected are removed, a deleted paragraph break joins two paragraphs
+    // (the joined one keeps the first one's paragraph style). Returns false when nothing
+    // was selected.
+    bool deleteSelected();
+
+private:
+    int docPosition(const QVector<int> &starts, int itemIndex, int offset) const;
+    QVector<int> itemStarts() const;
+    void appendText(const QString &text, int styleNo, bool newParagraph, int paraNo);
+    void appendPicture(const RtfRun &run, bool newParagraph, int paraNo);
+    void startParagraph(int paraNo, int styleNo);
+    const QTextCharFormat &charFormat(int styleNo);
+    void invalidateFormats();
+
+    RichStyleSheet m_style;
+    QList<RichItem> m_items;
+    QTextCursor m_end;                   // always moved to the end before appending
+    QTextCursor m_selection;             // the selection the selection operations work on
+    bool m_selectionPending = false;     // set inside a batch, shown by the view at its end
+    QVector<QTextCharFormat> m_charFormats;   // per text style, built when first needed
+    QVector<bool> m_charFormatReady;
+    int m_updateDepth = 0;
+    int m_pictureSerial = 0;
+    int m_pendingScroll = -1;
+    int m_ownChange = 0;                 // inside one of the view's own changes
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "richtext/RichView.h"
+
+// The editor flavour of RichView: the program may delete the selection while it is not
+// read-only. The user never types into it.
+class RichViewEdit : public RichView
+{
+    Q_OBJECT
+public:
+    explicit RichViewEdit(QWidget *parent = nullptr);
+
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+
+    // Deletes the selection (see RichView::deleteSelected). Does nothing and returns false
+    // while read-only or when nothing is selected.
+    bool DeleteSelection();
+
+private:
+    bool m_readOnly = false;
+};
