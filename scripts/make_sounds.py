@@ -47,7 +47,7 @@ def chime(rate=44100, seconds=3.6):
             v = 0.0
             for mult, amp in partials:
                 v += amp * math.exp(-dt * (1.6 + mult)) * math.sin(2 * math.pi * freq * mult * dt)
-            v *= attack * 0.22
+            v *= attack * 0.4
             left += v * (1 - pan) / 2 * 1.4
             right += v * (1 + pan) / 2 * 1.4
         fade = min(1.0, (seconds - t) / 0.3)   # quiet ending, no click

@@ -24,10 +24,11 @@ void Mp3In::setStream(QIODevice *device)
     if (auto *buffer = qobject_cast<QBuffer *>(device)) {
         bytes = buffer->data();
     } else if (device && device->isOpen()) {
-        const qint64 pos = device->pos();
-        if (device->isSequential() || !device->seek(0)) {
-            bytes = device->readAll();
+        if (device->isSequential()) {
+            bytes = device->readAll();   // only what is still to come can be read
         } else {
+            const qint64 pos = device->pos();
+            device->seek(0);
             bytes = device->readAll();
             device->seek(pos);
         }

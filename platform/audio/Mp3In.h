@@ -24,7 +24,8 @@ public:
     // The recording is a copy of these bytes: the caller may change its buffer at any time,
     // also while the recording plays.
     void setData(const QByteArray &data);
-    // The whole content of the device, from its start (its position is left as it was).
+    // The whole content of the device, from its start; its position is left as it was.
+    // A closed or missing device gives an empty recording.
     void setStream(QIODevice *device);
     // The recording is read from this file whenever it plays.
     void setFileName(const QString &fileName);
