@@ -1,6 +1,7 @@
 #include "unitUserData.h"
 
 #include "ui_formUserData.h"
+#include "resources/ImageResources.h"
 #include "unitLang.h"
 #include "unitSettings.h"
 
@@ -12,6 +13,7 @@ TformUserData *formUserData = nullptr;
 
 TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::formUserData>())
 {
+    InitImageResources();
     m_ui->setupUi(this);
     RegisterLanguageWindow(this);
 }

@@ -52,10 +52,11 @@ QString BuiltinText(const QString &key)
     return QString();
 }
 
-bool PascalFormat(const QString &fmt, const QVariantList &args, QString &out)
+bool PascalFormat(const QString &fmt, const QVariantList &args, QString &out, bool requireAll)
 {
     QString r;
     int next = 0;
+    QList<bool> used(args.size(), false);
     const int n = int(fmt.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = fmt[i];
@@ -95,6 +96,7 @@ bool PascalFormat(const QString &fmt, const QVariantList &args, QString &out)
         if (i >= n || next < 0 || next >= args.size() || width >= 10000)
             return false;
         const QChar type = fmt[i].toLower();
+        used[next] = true;
         const QVariant &a = args[next++];
         const bool isInt = a.typeId() == QMetaType::Int || a.typeId() == QMetaType::LongLong
                            || a.typeId() == QMetaType::UInt || a.typeId() == QMetaType::ULongLong;
@@ -122,6 +124,8 @@ bool PascalFormat(const QString &fmt, const QVariantList &args, QString &out)
             piece = left ? piece.leftJustified(width) : piece.rightJustified(width);
         r += piece;
     }
+    if (requireAll && used.contains(false))
+        return false;
     out = r;
     return true;
 }
@@ -129,7 +133,8 @@ bool PascalFormat(const QString &fmt, const QVariantList &args, QString &out)
 QString Format(const QString &key, const QVariantList &args)
 {
     QString out;
-    if (PascalFormat(GlobalTexts.value(key), args, out))
+    // A translation must use every argument; one that drops or mangles them falls back.
+    if (PascalFormat(GlobalTexts.value(key), args, out, true))
         return out;
     if (PascalFormat(BuiltinText(key), args, out))
         return out;

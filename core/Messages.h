@@ -22,12 +22,13 @@ QMessageBox::StandardButton ShowText(const QString &text, const QString &caption
 
 // Formats the text of a key that is used as a format (%s, %d, %0:s ...). Arguments are
 // integers (qint64/int) or texts. A language file's text whose specifiers do not fit the
-// arguments falls back to the built-in text of the key.
+// arguments, or that leaves an argument out, falls back to the built-in text of the key.
 QString Format(const QString &key, const QVariantList &args);
 
 // Pascal-style Format: %[index:][-][width][.precision](d|s|u|x), %% for a percent sign.
-// Returns false (and leaves out untouched) when a specifier does not fit the arguments.
-bool PascalFormat(const QString &fmt, const QVariantList &args, QString &out);
+// Returns false (and leaves out untouched) when a specifier does not fit the arguments,
+// or, with requireAll, when an argument is never used.
+bool PascalFormat(const QString &fmt, const QVariantList &args, QString &out, bool requireAll = false);
 
 // The built-in (Russian) text of a key; empty for an unknown key.
 QString BuiltinText(const QString &key);

@@ -121,9 +121,15 @@ void TranslateComponent(QObject *C)
         if (!v.isEmpty())
             w->setWindowTitle(v);
         // Every control placed on a window belongs to it: visit each once, in creation order.
+        // Windows owned by this one (the login and test windows belong to the main window)
+        // translate themselves from their own sections, so their controls are left alone.
         const auto all = C->findChildren<QObject *>();
-        for (QObject *child : all)
+        for (QObject *child : all) {
+            auto *cw = qobject_cast<QWidget *>(child);
+            if (cw && cw->window() != w)
+                continue;
             translateOne(child);
+        }
         return;
     }
     translateOne(C);

@@ -5,7 +5,10 @@
 RadioGroup::RadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
 {
     m_group->setExclusive(true);
-    new QGridLayout(this);
+    // Compact: the items sit in one tight row under the caption.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(0);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         Q_EMIT itemIndexChanged(id);
         Q_EMIT clicked(id);

@@ -1,12 +1,14 @@
 #include "unitMain.h"
 
 #include "ui_formMain.h"
+#include "resources/ImageResources.h"
 #include "unitLang.h"
 
 TformMain *formMain = nullptr;
 
 TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::formMain>())
 {
+    InitImageResources();
     m_ui->setupUi(this);
     RegisterLanguageWindow(this);
 }

@@ -1,0 +1,144 @@
+#include "IniFile.h"
+#include "support/TestEnv.h"
+#include "unitSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void readAndWrite_data();
+    void readAndWrite();
+    void missingFileGivesDefaultsAndWritesThemInOrder();
+    void otherEntriesKept();
+    void unwritableFolderLeavesNoDamage();
+
+private:
+    static QString readFile(const QString &name);
+};
+
+static TestEnv *env = nullptr;
+
+void TestSettings::initTestCase()
+{
+    SettingsInitialization();
+    QVERIFY(DataDir.endsWith(QStringLiteral("Velmora5/")));
+    QVERIFY(DataDir.startsWith(env->dataHome()));
+    QVERIFY(QDir(DataDir).exists());
+    QVERIFY(AppDir.endsWith(QLatin1Char('/')));
+}
+
+QString TestSettings::readFile(const QString &name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void TestSettings::readAndWrite_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("listen");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("send 5 reads on, written 1")
+        << "[ResultServer]\nSend=5\n" << "Kazakh" << true << "192.168.1.13" << 32123 << 32123
+        << "[ResultServer]\r\nSend=1\r\nIP=192.168.1.13\r\nPort=32123\r\nListen=32123\r\n[Interface]\r\nLang=Kazakh\r\n";
+    QTest::newRow("hex port, case-insensitive names")
+        << "[interface]\nLANG=Russian\n[resultserver]\nport=0x7D7B\nlisten=0x10\n" << "Russian" << false << "192.168.1.13" << 32123 << 16
+        << "[interface]\r\nLANG=Russian\r\n[resultserver]\r\nport=32123\r\nlisten=16\r\nSend=0\r\nIP=192.168.1.13\r\n";
+    QTest::newRow("a word reads as default, 70000 keeps low 16 bits")
+        << "[ResultServer]\nPort=abc\nListen=70000\nIP=10.0.0.5\nSend=0\n" << "Kazakh" << false << "10.0.0.5" << 32123 << 4464
+        << "[ResultServer]\r\nPort=32123\r\nListen=4464\r\nIP=10.0.0.5\r\nSend=0\r\n[Interface]\r\nLang=Kazakh\r\n";
+    QTest::newRow("negative send is on, unknown language kept")
+        << "[Interface]\nLang=English\n[ResultServer]\nSend=-1\n" << "English" << true << "192.168.1.13" << 32123 << 32123
+        << "[Interface]\r\nLang=English\r\n[ResultServer]\r\nSend=1\r\nIP=192.168.1.13\r\nPort=32123\r\nListen=32123\r\n";
+}
+
+void TestSettings::readAndWrite()
+{
+    QFETCH(QString, ini);
+    QFile f(SettingsFileName);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(ini.toUtf8());
+    f.close();
+
+    SettingsIni = std::make_unique<IniFile>(SettingsFileName);
+    LoadSettings();
+    QTEST(CurrentLanguage, "lang");
+    QTEST(SendResults, "send");
+    QTEST(ServerIP, "ip");
+    QTEST(int(ServerPort), "port");
+    QTEST(int(ListenPort), "listen");
+
+    SaveSettings();
+    QTEST(readFile(SettingsFileName), "written");
+}
+
+void TestSettings::missingFileGivesDefaultsAndWritesThemInOrder()
+{
+    QFile::remove(SettingsFileName);
+    SettingsIni = std::make_unique<IniFile>(SettingsFileName);
+    LoadSettings();
+    QCOMPARE(CurrentLanguage, QStringLiteral("Kazakh"));
+    QCOMPARE(SendResults, false);
+    QCOMPARE(ServerIP, QStringLiteral("192.168.1.13"));
+    QCOMPARE(int(ServerPort), 32123);
+    QCOMPARE(int(ListenPort), 32123);
+    QVERIFY(!QFile::exists(SettingsFileName));   // created only when written
+    SettingsFinalization();
+    QCOMPARE(readFile(SettingsFileName),
+             QStringLiteral("[Interface]\r\nLang=Kazakh\r\n[ResultServer]\r\nSend=0\r\nIP=192.168.1.13\r\nPort=32123\r\nListen=32123\r\n"));
+    QVERIFY(!SettingsIni);
+}
+
+void TestSettings::otherEntriesKept()
+{
+    QFile f(SettingsFileName);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("; comment\n[Extra]\nA=1\n[ResultServer]\nOther=keep me\nPort=1\n\n[Tail]\nB=2\n");
+    f.close();
+    SettingsIni = std::make_unique<IniFile>(SettingsFileName);
+    LoadSettings();
+    ServerPort = 2000;
+    SaveSettings();
+    const QString text = readFile(SettingsFileName);
+    QCOMPARE(text, QStringLiteral("; comment\r\n[Extra]\r\nA=1\r\n[ResultServer]\r\nOther=keep me\r\nPort=2000\r\n"
+                                  "Send=0\r\nIP=192.168.1.13\r\nListen=32123\r\n\r\n[Tail]\r\nB=2\r\n[Interface]\r\nLang=Kazakh\r\n"));
+    // No temporary file is left behind by the safe write.
+    QCOMPARE(QDir(DataDir).entryList(QDir::Files).size(), 1);
+}
+
+void TestSettings::unwritableFolderLeavesNoDamage()
+{
+    const QString dir = env->root() + QStringLiteral("/readonly");
+    QDir().mkpath(dir);
+    IniFile ini(dir + QStringLiteral("/x.ini"));
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"));
+    if (QFileInfo(dir).isWritable())
+        QSKIP("running as a user who can write anywhere");
+    QVERIFY(!ini.updateFile());
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/x.ini")));
+}
+
+int main(int argc, char **argv)
+{
+    TestEnv e;
+    env = &e;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ostrel"));
+    TestSettings t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_settings.moc"

@@ -1,0 +1,77 @@
+// Starts the real program twice for the same user: the second copy must end at once with
+// exit code 0, show nothing, leave the first running and rewrite the settings it read.
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void secondStartEndsSilently();
+};
+
+static TestEnv *env = nullptr;
+
+void TestSingleInstance::secondStartEndsSilently()
+{
+    const QString exe = TestEnv::buildDir() + QStringLiteral("/ostrel");
+    QVERIFY2(QFile::exists(exe), qPrintable(exe));
+
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess first;
+    first.setProcessEnvironment(pe);
+    first.start(exe, {});
+    QVERIFY(first.waitForStarted());
+    // Wait until the first copy holds the lock.
+    const QString lock = env->runtimeDir() + QStringLiteral("/Velmora4.lock");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 10000);
+
+    // Settings with a missing key and an odd value: the second copy writes back what it read.
+    const QString dataDir = env->dataHome() + QStringLiteral("/Velmora5");
+    QVERIFY(QDir(dataDir).exists());
+    const QString ini = dataDir + QStringLiteral("/ostrel.ini");
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[ResultServer]\nSend=7\n[Mine]\nX=1\n");
+    }
+
+    QProcess second;
+    second.setProcessEnvironment(pe);
+    second.start(exe, {});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()),
+             QStringLiteral("[ResultServer]\r\nSend=1\r\nIP=192.168.1.13\r\nPort=32123\r\nListen=32123\r\n"
+                            "[Mine]\r\nX=1\r\n[Interface]\r\nLang=Kazakh\r\n"));
+
+    QCOMPARE(first.state(), QProcess::Running);
+    first.terminate();
+    first.waitForFinished(10000);
+    if (first.state() != QProcess::NotRunning) {
+        first.kill();
+        first.waitForFinished();
+    }
+}
+
+int main(int argc, char **argv)
+{
+    TestEnv e;
+    env = &e;
+    QCoreApplication app(argc, argv);
+    TestSingleInstance t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_singleinstance.moc"
