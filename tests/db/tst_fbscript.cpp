@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include "db/FbDataSet.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
@@ -21,6 +22,7 @@ private slots:
     void failureNamesTheStatement();
     void buildTool();
     void plantedLockFolderIsRefused();
+    void shippedDatabaseOpens();
 };
 
 void TestFbScript::split_data()
@@ -172,6 +174,33 @@ void TestFbScript::plantedLockFolderIsRefused()
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String("lock folder")));
     QVERIFY(QDir(elsewhere).isEmpty());
+}
+
+// The database built from resources/sql opens through the layer, and the journal reads with
+// the kinds and widths its grid expects.
+void TestFbScript::shippedDatabaseOpens()
+{
+    const QString shipped = TestEnv::buildDir() + QStringLiteral("/ostrel.dat");
+    if (!QFileInfo::exists(shipped))
+        QSKIP("no ostrel.dat in the build folder");
+    const QString path = newDbPath(QStringLiteral("shipped.dat"));
+    QVERIFY(QFile::copy(shipped, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    FbDatabase db;
+    db.attach(path);
+    FbDataSet journal(db);
+    journal.addClientField(QStringLiteral("BOOLEAN_IS_VICTIM"), FbFieldKind::Boolean);
+    journal.setSelectSql(QStringLiteral("select 0 as BOOLEAN_IS_VICTIM, VWTESTRESULT.* from VWTESTRESULT order by processdate desc"));
+    journal.open();
+    QCOMPARE(journal.fieldCount(), 24);
+    QCOMPARE(journal.field(0).kind(), FbFieldKind::Boolean);
+    QCOMPARE(journal.fieldByName("LASTNAME").width(), 66);
+    QCOMPARE(journal.fieldByName("PROCESSDATE").kind(), FbFieldKind::Timestamp);
+    QCOMPARE(journal.fieldByName("BALL1").kind(), FbFieldKind::Integer);
+    FbDataSet tests(db);
+    tests.setSelectSql(QStringLiteral("select * from VWTESTLIST "));
+    tests.open();
+    QVERIFY(tests.findField(QStringLiteral("TESTNAME")));
 }
 
 DB_TEST_MAIN(TestFbScript)
