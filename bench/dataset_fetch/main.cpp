@@ -1,0 +1,102 @@
+// Opens an FbDataSet over 100 000 rows (fetching all of them into memory) and runs the same
+// query through isql-fb with its output thrown away; prints both times and their ratio.
+// Usage: bench_dataset_fetch [rows]
+#include "db/FbDataSet.h"
+#include "db/FbDatabase.h"
+#include "db/FbError.h"
+#include "db/FbStatement.h"
+#include "db/FbTransaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+static const char *const Query = "select id, name, code, amount, created, note from bench order by id";
+
+static double isqlSeconds(const QString &isql, const QString &db, const QString &scriptFile)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptFile, db});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return -1;
+    return t.nsecsElapsed() / 1e9;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.fdb"));
+    try {
+        double fetch = 0;
+        {
+            FbDatabase db;
+            db.create(path, 16384);
+            FbTransaction tr(db);
+            FbStatement st(db);
+            st.prepare(tr, QStringLiteral("create table bench (id integer not null primary key, name varchar(66),"
+                                          " code char(10), amount numeric(15,2), created timestamp, note varchar(200))"));
+            st.execute(tr);
+            tr.commit();
+            st.prepare(tr, QStringLiteral("execute block as declare i integer = 0; begin"
+                                          " while (i < %1) do begin"
+                                          " insert into bench values (:i, 'Name ' || :i, 'C' || mod(:i, 100), :i * 1.25,"
+                                          " dateadd(:i second to timestamp '2024-01-01 00:00:00'), 'Some longer note text for row ' || :i);"
+                                          " i = i + 1; end end").arg(rows),
+                       false);
+            st.execute(tr);
+            tr.commit();
+
+            FbDataSet ds(db);
+            ds.setSelectSql(QString::fromLatin1(Query));
+            QElapsedTimer t;
+            t.start();
+            ds.open();
+            fetch = t.nsecsElapsed() / 1e9;
+            if (ds.recordCount() != rows) {
+                std::fprintf(stderr, "fetched %d rows instead of %d\n", ds.recordCount(), rows);
+                return 1;
+            }
+        }
+        std::printf("FbDataSet open (fetch all %d rows): %.3f s\n", rows, fetch);
+
+        const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+        if (isql.isEmpty()) {
+            std::printf("isql-fb not found (package firebird3.0-utils); no comparison\n");
+            return 0;
+        }
+        const QString full = dir.filePath(QStringLiteral("full.sql"));
+        const QString empty = dir.filePath(QStringLiteral("empty.sql"));
+        QFile f(full);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(Query) + ";\n");
+        f.close();
+        QFile e(empty);
+        e.open(QIODevice::WriteOnly);
+        e.write("select 1 from rdb$database;\n");
+        e.close();
+        const double start = isqlSeconds(isql, path, empty);
+        const double total = isqlSeconds(isql, path, full);
+        if (start < 0 || total < 0) {
+            std::printf("isql-fb failed\n");
+            return 1;
+        }
+        std::printf("isql-fb (same query, output to /dev/null): %.3f s, of which start and attach %.3f s\n", total, start);
+        const double isqlFetch = qMax(1e-6, total - start);
+        std::printf("ratio FbDataSet / isql-fb: %.2f (against isql's fetch alone: %.2f)\n", fetch / total, fetch / isqlFetch);
+    } catch (const FbError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,85 @@
+#pragma once
+#include "FbColumn.h"
+#include "FbDatabase.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace Firebird {
+class IStatement;
+class IResultSet;
+class ITransaction;
+class IMessageMetadata;
+} // namespace Firebird
+
+class FbTransaction;
+
+// A prepared SQL statement with named parameters (":NAME", sent to the engine as "?") and
+// plain "?" parameters. Values are QVariants converted to what the engine describes for the
+// parameter: texts and QByteArrays go as they are (a QByteArray as raw bytes), a blob
+// parameter takes the bytes of a QByteArray or the UTF-8 of a text, numbers and dates go
+// natively, a null QVariant is SQL NULL, a parameter never set is NULL too. Rows come back
+// as one QVariant per column (see FbField for the types); CHAR values lose their trailing
+// blanks, blobs are read whole into QByteArrays.
+class FbStatement : public FbDatabase::Client
+{
+public:
+    explicit FbStatement(FbDatabase &db);
+    ~FbStatement() override;
+    FbStatement(const FbStatement &) = delete;
+    FbStatement &operator=(const FbStatement &) = delete;
+
+    // With namedParams false the text goes to the engine as it stands (a ":" in PSQL or in a
+    // script is no parameter there); only plain "?" parameters are known then.
+    void prepare(FbTransaction &tr, const QString &sql, bool namedParams = true);
+    void free();
+    bool isPrepared() const { return m_stmt != nullptr; }
+    QString sql() const { return m_sql; }
+    bool hasCursor() const { return m_hasCursor; }
+    const QVector<FbColumn> &columns() const { return m_columns; }
+    // What the engine expects for each "?" position.
+    const QVector<FbColumn> &paramColumns() const { return m_params; }
+
+    // Distinct parameter names in order of first use (upper case); plain "?" have none.
+    QStringList paramNames() const;
+    int paramCount() const { return int(m_positions.size()); }
+    bool hasParam(const QString &name) const;
+    // Sets every position of the named parameter (any case); throws for an unknown name.
+    void setParam(const QString &name, const QVariant &value);
+    void setParam(int position, const QVariant &value);
+    void clearParams();
+
+    // Runs a statement that has no cursor. When it returns a row (EXECUTE PROCEDURE,
+    // INSERT ... RETURNING) and row is given, the row is stored there.
+    void execute(FbTransaction &tr, QVector<QVariant> *row = nullptr);
+    // Opens the cursor of a select; fetch() then gives the rows one by one and returns false
+    // at the end, where the cursor is closed.
+    void openCursor(FbTransaction &tr);
+    bool fetch(QVector<QVariant> &row);
+    void closeCursor();
+    bool isCursorOpen() const { return m_cursor != nullptr; }
+
+    void databaseDetaching() override;
+
+private:
+    struct Message;
+    void buildInput(Message &msg, Firebird::ITransaction *tra);
+    void decodeRow(QVector<QVariant> &row, Firebird::ITransaction *tra);
+    void releaseHandles();
+
+    FbDatabase &m_db;
+    QString m_sql;
+    Firebird::IStatement *m_stmt = nullptr;
+    Firebird::IResultSet *m_cursor = nullptr;
+    Firebird::ITransaction *m_cursorTra = nullptr;
+    Firebird::IMessageMetadata *m_inMeta = nullptr;
+    Firebird::IMessageMetadata *m_outMeta = nullptr;
+    bool m_hasCursor = false;
+    QVector<FbColumn> m_columns;
+    QVector<FbColumn> m_params;
+    QVector<unsigned> m_offsets, m_nullOffsets;
+    QByteArray m_outBuf;
+    QStringList m_positions;
+    QVector<QVariant> m_values;
+};
