@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
     formMain = new TformMain(formUserData);
     formConnector = new TformConnector;
     dtmdFireBird = new TdtmdFireBird;
+    formConnector->BindDataSources();
     formLang = new TformLang;
 
     formUserData->show();

@@ -1,0 +1,5 @@
+#include "unitFireBird.h"
+
+void TdtmdFireBird::fbtbProcessCalcFields(FbDataSet &ds)
+{
+}
