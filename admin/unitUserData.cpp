@@ -1,42 +1,175 @@
 #include "unitUserData.h"
 
-#include "ui_formUserData.h"
+#include "CenteredCellDelegate.h"
+#include "Messages.h"
+#include "audio/AudioCache.h"
+#include "audio/AudioOut.h"
+#include "audio/Mp3In.h"
+#include "db/DataSetModel.h"
 #include "resources/ImageResources.h"
+#include "testing/unitSplashMain.h"
+#include "ui_formUserData.h"
+#include "unitConnector.h"
+#include "unitFireBird.h"
 #include "unitLang.h"
 #include "unitSettings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QTimer>
 
 TformUserData *formUserData = nullptr;
+bool FirstActivation = true;
+QString KartaReportFile = QStringLiteral("Karta_kaz.fr3");
 
 TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::formUserData>())
 {
     InitImageResources();
     m_ui->setupUi(this);
+    setObjectName(QStringLiteral("formUserData"));
+
+    MP3In1 = new Mp3In(this);
+    MP3In1->setObjectName(QStringLiteral("MP3In1"));
+    AudioCache1 = new AudioCache(this);
+    AudioCache1->setObjectName(QStringLiteral("AudioCache1"));
+    AudioCache1->setInput(MP3In1);
+    DSAudioOut1 = new AudioOut(this);
+    DSAudioOut1->setObjectName(QStringLiteral("DSAudioOut1"));
+    DSAudioOut1->setInput(AudioCache1);
+
+    m_centredCells = new CenteredCellDelegate(m_ui->sDBGrid2);
+    ConnectHandlers();
     RegisterLanguageWindow(this);
+
+    // The result storage reloads the journal of the role after every stored result.
+    LoadTestResultListHook = [](const QString &DateBeg, const QString &DateEnd, const QString &ResList) {
+        if (formUserData)
+            formUserData->LoadTestResultList(DateBeg, DateEnd, ResList);
+    };
 }
 
-TformUserData::~TformUserData() = default;
+TformUserData::~TformUserData()
+{
+    LoadTestResultListHook = nullptr;
+}
+
+void TformUserData::ConnectHandlers()
+{
+    Ui::formUserData *u = m_ui.get();
+    connect(u->SpeedButton1, &QAbstractButton::clicked, this, &TformUserData::SpeedButton1Click);
+    connect(u->SpeedButton3, &QAbstractButton::clicked, this, &TformUserData::SpeedButton3Click);
+    connect(u->SpeedButton4, &QAbstractButton::clicked, this, &TformUserData::SpeedButton4Click);
+    connect(u->btnExit, &QAbstractButton::clicked, this, &TformUserData::btnExitClick);
+    connect(u->btbtLangKz, &QAbstractButton::clicked, this, &TformUserData::btbtLangKzClick);
+    connect(u->btbtLangRu, &QAbstractButton::clicked, this, &TformUserData::btbtLangRuClick);
+
+    connect(u->sButton1, &QAbstractButton::clicked, this, &TformUserData::sButton1Click);
+    connect(u->btnChangeTestState, &QAbstractButton::clicked, this, &TformUserData::btnChangeTestStateClick);
+    connect(u->sBitBtn3, &QAbstractButton::clicked, this, &TformUserData::sBitBtn3Click);
+    connect(u->sDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TformUserData::sDBGrid1TitleClick);
+
+    connect(u->sButton9, &QAbstractButton::clicked, this, &TformUserData::sButton9Click);
+    connect(u->sButton10, &QAbstractButton::clicked, this, &TformUserData::sButton10Click);
+    connect(u->sDateEdit1, &QDateEdit::dateChanged, this, &TformUserData::sDateEdit1Change);
+    connect(u->sDateEdit2, &QDateEdit::dateChanged, this, &TformUserData::sDateEdit2Change);
+    connect(u->sDBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, &TformUserData::sDBGrid2TitleClick);
+}
 
 void TformUserData::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
-    if (!m_activated) {
-        m_activated = true;
-        // The first activation runs once the window is on screen.
+    if (!m_shown) {
+        m_shown = true;
+        // The first activation runs once the window is on screen, from the event loop, so
+        // that an error in it reaches the application's error handler.
         QTimer::singleShot(0, this, [this] { FormActivate(); });
     }
 }
 
 void TformUserData::FormActivate()
 {
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    Ui::formUserData *u = m_ui.get();
+
+    u->sPageControl1->tabBar()->hide();
+    u->sPageControl1->setCurrentWidget(u->tbshTestList);
+
     SetLanguage(CurrentLanguage);
+    showMaximized();
+
+    u->sCheckBox1->setChecked(SendResults);
+    u->sEdit2->setText(ServerIP);
+    u->sSpinEdit2->setValue(ServerPort);
+    u->sSpinEdit1->setValue(ListenPort);
+
+    // Without the database nothing below can work: after the connection's own warning the
+    // program ends the ordinary way instead of running into one error after another.
+    if (ConnectDatabase() != 0) {
+        close();
+        return;
+    }
+    TdtmdFireBird *dm = dtmdFireBird;
+    dm->BindMainWindowButtons(u->SpeedButton4, u->sSpeedButton1, u->bttnSendResult);
+    OpenMemberLists();
+
+    if (CurrentMemberId == QLatin1String("X")) {
+        if (formSplashMain->exec() != QDialog::Accepted) {
+            close();
+            return;
+        }
+    }
+
+    u->sLabel9->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+
+    if (!CurrentMemberId.isEmpty()) {
+        FbDataSet *member = formConnector->dtsrMember->dataSet();
+        const QString name = member->fieldByName(QStringLiteral("LASTNAME")).asString() + QLatin1Char(' ')
+                             + member->fieldByName(QStringLiteral("FIRSTNAME")).asString();
+        u->sLabel10->setText(name.trimmed());
+        u->btnChangeTestState->setVisible(false);
+        u->sButton1->setEnabled(true);
+    } else {
+        u->sLabel10->setText(QStringLiteral("admin"));
+        u->btnChangeTestState->setVisible(true);
+        u->sButton1->setEnabled(false);
+    }
+
+    // The journal's date filter starts on today, not applied.
+    const QDate today = QDate::currentDate();
+    u->sDateEdit1->setDate(today);
+    u->sDateEdit2->setDate(today);
+
+    BindGrid(u->sDBGrid1, formConnector->dtsrTestList, m_testModel);
+    ReopenTestList();
+    BindGrid(u->sDBGrid2, formConnector->dtstTestResult, m_resultModel);
+    SetupTestGrid();
+
+    if (formConnector->dtsrTest->dataSet()->recordCount() > 0) {
+        u->sButton1->setEnabled(!CurrentMemberId.isEmpty());
+        SelectCurrentTest();
+    } else {
+        u->sButton1->setEnabled(false);
+        Messages::Show(QStringLiteral("NoFoundTest"), QStringLiteral("Attention"), MsgBox::Icon::Warning);
+    }
+
+    LoadTestResultList(QString(), QString(), QString());
 }
 
 void TformUserData::FormClose()
 {
+    Ui::formUserData *u = m_ui.get();
+    SendResults = u->sCheckBox1->isChecked();
+    ServerIP = u->sEdit2->text();
+    ServerPort = quint16(u->sSpinEdit2->value());
+    ListenPort = quint16(u->sSpinEdit1->value());
+    if (DSAudioOut1->Status() == AudioOut::Playing)
+        DSAudioOut1->Stop();
 }
 
 void TformUserData::closeEvent(QCloseEvent *e)
@@ -47,9 +180,48 @@ void TformUserData::closeEvent(QCloseEvent *e)
     QCoreApplication::quit();
 }
 
+void TformUserData::SpeedButton1Click()
+{
+    m_ui->sPageControl1->setCurrentWidget(m_ui->tbshTestList);
+}
+
+void TformUserData::SpeedButton3Click()
+{
+    m_ui->sPageControl1->setCurrentWidget(m_ui->tbshResultList);
+}
+
+void TformUserData::SpeedButton4Click()
+{
+    if (!CurrentMemberId.isEmpty())
+        m_ui->sPageControl1->setCurrentWidget(m_ui->tbshConnection);
+    else
+        m_ui->sPageControl1->setCurrentWidget(m_ui->tbshServer);
+}
+
+void TformUserData::btnExitClick()
+{
+    close();
+}
+
+void TformUserData::btbtLangKzClick()
+{
+    SetLanguage(QStringLiteral("Kazakh"));
+    SetupTestGrid();
+    LoadTestResultList(QString(), QString(), QString());
+}
+
+void TformUserData::btbtLangRuClick()
+{
+    SetLanguage(QStringLiteral("Russian"));
+    SetupTestGrid();
+    LoadTestResultList(QString(), QString(), QString());
+}
+
 void TformUserData::WMLangChange()
 {
     TranslateForm(this);
+    KartaReportFile = CurrentLanguage == QLatin1String("Kazakh") ? QStringLiteral("Karta_kaz.fr3")
+                                                                 : QStringLiteral("Karta_rus.fr3");
 }
 
 void TformUserData::customEvent(QEvent *e)

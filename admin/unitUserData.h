@@ -1,11 +1,31 @@
 #pragma once
+#include "GridSort.h"
+
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 namespace Ui { class formUserData; }
 
+class AudioCache;
+class AudioOut;
+class DataSetModel;
+class DataSource;
+class FbDataSet;
+class Mp3In;
+class QStyledItemDelegate;
+class QTableView;
+
+// The set-up of the program run has not happened yet (the first activation runs it).
+extern bool FirstActivation;
+// File name (in AppDir) of the analysis-card template of the current language.
+extern QString KartaReportFile;
+
 // The main window: header, left menu, the four pages (tests, journal, connection, server)
 // and the footer. The first window created, so closing it ends the program.
+//
+// The window itself (first activation, close, menu, languages) is in unitUserData.cpp, the
+// tests page in TestsPage.cpp, the results journal in ResultsJournal.cpp.
 class TformUserData : public QMainWindow
 {
     Q_OBJECT
@@ -15,9 +35,53 @@ public:
 
     Ui::formUserData *ui() const { return m_ui.get(); }
 
+    // Window.
     void FormActivate();
     void FormClose();
     void WMLangChange();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void btnExitClick();
+    void btbtLangKzClick();
+    void btbtLangRuClick();
+
+    // Tests page.
+    void SetupTestGrid();
+    // Copies the current tests-list row into the current test selection. Returns false,
+    // after its warning, when the test has no level or no variant at the level (the values
+    // not reached keep what they held).
+    bool SelectCurrentTest();
+    void sButton1Click();
+    void btnChangeTestStateClick();
+    void sDBGrid1TitleClick(int column);
+    void sBitBtn3Click();
+
+    // Results journal.
+    void LoadTestResultList(const QString &DateBeg, const QString &DateEnd, const QString &ResList);
+    void ReapplyDateFilter();
+    void sButton9Click();
+    void sButton10Click();
+    void sDateEdit1Change();
+    void sDateEdit2Change();
+    void sDBGrid2TitleClick(int column);
+    // The reportable selection: the ticked rows that are accepted or local, else the current
+    // row when it is local (which then shows ticked). Quoted id texts, or char_to_uuid
+    // expressions with AsUuid; empty when nothing qualifies.
+    void CollectSelectedResults(bool AsUuid, QString &ResList);
+    // The ticked selection: every ticked row, as quoted result ids and quoted member ids (one
+    // per ticked result), with their number. Shows ResultNotSelected and returns false when
+    // nothing is ticked.
+    bool CollectTickedResults(QString &ResList, QString &MemberList, int &Count);
+
+    // The grids' models (for the windows and routines that read them).
+    DataSetModel *testGridModel() const { return m_testModel; }
+    DataSetModel *resultGridModel() const { return m_resultModel; }
+
+    // The sound-check chain.
+    Mp3In *MP3In1;
+    AudioCache *AudioCache1;
+    AudioOut *DSAudioOut1;
 
 protected:
     void customEvent(QEvent *e) override;
@@ -25,8 +89,20 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void ConnectHandlers();
+    void BindGrid(QTableView *grid, DataSource *source, DataSetModel *&model);
+    void SetupResultGrid();
+    void ShowSortMarker(QTableView *grid, DataSetModel *model, const QString &field, SortMarker marker);
+    void RestoreRow(FbDataSet *ds, const QStringList &keyFields, const QVariantList &key, int row);
+
     std::unique_ptr<Ui::formUserData> m_ui;
-    bool m_activated = false;
+    bool m_shown = false;
+    DataSetModel *m_testModel = nullptr;   // owned by its grid
+    DataSetModel *m_resultModel = nullptr; // owned by its grid
+    QStyledItemDelegate *m_centredCells;   // the journal's score columns
+    // The field and marker each grid's title last showed; put back after every reload.
+    QString m_testSortField, m_resultSortField;
+    SortMarker m_testSortMarker = SortMarker::None, m_resultSortMarker = SortMarker::None;
 };
 
 extern TformUserData *formUserData;
