@@ -61,15 +61,15 @@ bool isHiddenJournalField(const QString &f)
     return false;
 }
 
-// The column of a field shown in one language only: hidden under the other one.
+// The column of a field shown in one language only: the Kazakh one under Kazakh, the
+// Russian one under any other language.
 bool hiddenByLanguage(const QString &f)
 {
     const bool kazakh = CurrentLanguage == QLatin1String("Kazakh");
-    const bool russian = CurrentLanguage == QLatin1String("Russian");
     if (f == QLatin1String("TESTTYPEKAZ") || f == QLatin1String("RECOMENDKAZ"))
         return !kazakh;
     if (f == QLatin1String("TESTTYPERUS") || f == QLatin1String("RECOMENDRUS"))
-        return !russian;
+        return kazakh;
     return false;
 }
 

@@ -67,13 +67,14 @@ void TformUserData::SetupTestGrid()
         return;
     FbDataSet *ds = model->dataSet();
     QTableView *grid = m_ui->sDBGrid1;
+    // Any language but Kazakh shows the Russian variant of the language-dependent columns.
     const bool kazakh = isKazakh();
     for (int c = 0; c < ds->fieldCount(); ++c) {
         const QString f = ds->field(c).name().toUpper();
         const bool hidden = f == kTestId || f == kMaketId || f == QLatin1String("OPENID") || f == QLatin1String("MAKETNUM")
                             || f == QLatin1String("LEVELID") || f == QLatin1String("LEVELCODE")
                             || (f == QLatin1String("LEVELNAMERUS") && kazakh)
-                            || (f == QLatin1String("LEVELNAMEKAZ") && CurrentLanguage == QLatin1String("Russian"));
+                            || (f == QLatin1String("LEVELNAMEKAZ") && !kazakh);
         grid->setColumnHidden(c, hidden);
 
         if (f == QLatin1String("TESTTYPEKAZ") || f == QLatin1String("TESTTYPERUS")) {
