@@ -176,6 +176,8 @@ void TformUserData::sDBGrid2TitleClick(int column)
                 ds->setRow(row);
         }
         grid->setProperty("Tag", tagOf(grid) == 0 ? 1 : 0);
+        // The tick column sorts nothing: the sort marker stays where it was.
+        ShowSortMarker(m_ui->sDBGrid2, model, m_resultSortField, m_resultSortMarker);
         return;
     }
 
