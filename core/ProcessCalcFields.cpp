@@ -14,8 +14,10 @@ namespace {
 QString Percentage(qint64 count, qint64 total)
 {
     const qint64 hundredths = total > 0 ? (count * 20000 + total) / (2 * total) : 0;
-    const QString fraction = QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
-    return QString::number(hundredths / 100) + QLocale::system().decimalPoint() + fraction + QStringLiteral(" %");
+    static const QString point = QLocale::system().decimalPoint();
+    const qint64 fraction = hundredths % 100;
+    return QString::number(hundredths / 100) + point + QLatin1Char(char('0' + fraction / 10)) +
+           QLatin1Char(char('0' + fraction % 10)) + QStringLiteral(" %");
 }
 
 // The task count of a section, or its default when the result was stored without one.
@@ -23,6 +25,22 @@ int TaskCount(FbDataSet &ds, const QString &field, int fallback)
 {
     FbField &f = ds.fieldByName(field);
     return f.isNull() ? fallback : f.asInteger();
+}
+
+// The field names of the three sections.
+struct SectionFields
+{
+    QString answers, keys, answersDec, keysDec, analysis, ball, percentage;
+};
+
+const SectionFields &Section(int s)
+{
+    static const SectionFields fields[3] = {
+        {"ANSWERS1", "KEYANS1", "ANS1DEC", "KEY1DEC", "ANALIZ1", "BALL1", "BALLPRO1"},
+        {"ANSWERS2", "KEYANS2", "ANS2DEC", "KEY2DEC", "ANALIZ2", "BALL2", "BALLPRO2"},
+        {"ANSWERS3", "KEYANS3", "ANS3DEC", "KEY3DEC", "ANALIZ3", "BALL3", "BALLPRO3"},
+    };
+    return fields[s];
 }
 
 } // namespace
@@ -34,17 +52,17 @@ void TdtmdFireBird::fbtbProcessCalcFields(FbDataSet &ds)
     const QString key = KeyTextFromId(ds.fieldByName(QStringLiteral("MEMBERID")).asString());
     int all = 0;
     for (int s = 0; s < 3; ++s) {
-        const QString n = QString::number(s + 1);
-        const QString answers = DecipherBlob(key, ds.fieldByName(QStringLiteral("ANSWERS") + n).asBytes());
-        const QString keys = DecipherBlob(key, ds.fieldByName(QStringLiteral("KEYANS") + n).asBytes());
-        ds.fieldByName(QStringLiteral("ANS%1DEC").arg(n)).setValue(answers);
-        ds.fieldByName(QStringLiteral("KEY%1DEC").arg(n)).setValue(keys);
+        const SectionFields &f = Section(s);
+        const QString answers = DecipherBlob(key, ds.fieldByName(f.answers).asBytes());
+        const QString keys = DecipherBlob(key, ds.fieldByName(f.keys).asBytes());
+        ds.fieldByName(f.answersDec).setValue(answers);
+        ds.fieldByName(f.keysDec).setValue(keys);
 
         // Positions past the end of either string hold a blank, which matches nothing, so
         // only the common length is compared; the analysis text is built no longer than its
         // field holds.
         const int total = qMax(counts[s], 0);
-        FbField &analysisField = ds.fieldByName(QStringLiteral("ANALIZ") + n);
+        FbField &analysisField = ds.fieldByName(f.analysis);
         const int shown = analysisField.width() > 0 ? qMin(total, analysisField.width()) : total;
         QString analysis(shown, QLatin1Char('0'));
         const qsizetype compared = qMin<qsizetype>(total, qMin(answers.size(), keys.size()));
@@ -57,8 +75,8 @@ void TdtmdFireBird::fbtbProcessCalcFields(FbDataSet &ds)
             }
         }
         analysisField.setValue(analysis);
-        ds.fieldByName(QStringLiteral("BALL") + n).setValue(count);
-        ds.fieldByName(QStringLiteral("BALLPRO") + n).setValue(Percentage(count, total));
+        ds.fieldByName(f.ball).setValue(count);
+        ds.fieldByName(f.percentage).setValue(Percentage(count, total));
         all += count;
     }
     ds.fieldByName(QStringLiteral("BallAll")).setValue(all);
