@@ -90,7 +90,21 @@ int main(int argc, char **argv)
         OpenProcessData(QString());
         const double analysis = t.nsecsElapsed() / 1e9;
         const int rows = dtmdFireBird->fbtbProcess->recordCount();
+        const QString analysisSql = dtmdFireBird->fbtbProcess->selectSql();
         dtmdFireBird->fbtbProcess->close();
+
+        // The analysis statement itself, streamed, with the same decipherings.
+        qint64 sameSqlChecksum = 0;
+        t.restart();
+        {
+            FbQuery q(dtmdFireBird->Connection);
+            for (q.execute(analysisSql); !q.eof(); q.next()) {
+                const QString key = KeyTextFromId(q.fieldByName(QStringLiteral("MEMBERID")).asString());
+                for (const char *c : {"ANSWERS1", "ANSWERS2", "ANSWERS3", "KEYANS1", "KEYANS2", "KEYANS3"})
+                    sameSqlChecksum += DecipherBlob(key, q.fieldByName(QLatin1String(c)).asBytes()).size();
+            }
+        }
+        const double sameSqlLoop = t.nsecsElapsed() / 1e9;
 
         // Reading the same blobs with a streaming query and deciphering each.
         QVector<QPair<QString, QByteArray>> blobs;
@@ -122,6 +136,8 @@ int main(int argc, char **argv)
         std::printf("OpenProcessData:                 %.3f s\n", analysis);
         std::printf("read and decipher loop:          %.3f s  ratio %.2f\n", readLoop, analysis / readLoop);
         std::printf("decipher loop (blobs in memory): %.3f s  ratio %.2f\n", decipherLoop, analysis / decipherLoop);
+        std::printf("analysis statement streamed and deciphered: %.3f s  ratio %.2f (checksum %lld)\n", sameSqlLoop,
+                    analysis / sameSqlLoop, sameSqlChecksum);
         delete dtmdFireBird;
         dtmdFireBird = nullptr;
     } catch (const std::exception &e) {

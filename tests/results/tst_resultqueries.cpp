@@ -283,6 +283,7 @@ void TstResultQueries::analysis()
         QCOMPARE(ds->fieldByName(QStringLiteral("BALLPRO") + n).asString(), ballpro[s]);
     }
     QCOMPARE(ds->fieldByName(QStringLiteral("BallAll")).asInteger(), balls[0] + balls[1] + balls[2]);
+    QCOMPARE(ds->fieldByName(QStringLiteral("PROCESSDATE")).displayText(), QStringLiteral("10.03.2024 12:00 PM"));
 }
 
 // The level's name follows the interface language; results without an examinee row are
