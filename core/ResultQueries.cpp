@@ -30,14 +30,12 @@ QStringList DistinctItems(const QString &List)
     return items;
 }
 
-// One statement per group of ids: Head + group + Tail. The groups are as large as the
-// engine's limits allow.
+// One statement per group of ids: Head + group + Tail, each group as large as the engine
+// takes in one IN list.
 QStringList StatementsForIds(const QString &Head, const QString &Ids, const QString &Tail)
 {
-    const QStringList items = DistinctItems(Ids);
-    const int room = kMaxStatementBytes - int((Head + Tail).toUtf8().size());
     QStringList statements;
-    for (const QString &chunk : ChunkSqlList(items, kMaxInListItems, room))
+    for (const QString &chunk : ChunkSqlList(DistinctItems(Ids), kMaxInListItems))
         statements << Head + chunk + Tail;
     return statements;
 }
@@ -51,10 +49,10 @@ void OpenStatements(FbDataSet *ds, const QStringList &Statements)
     ds->open();
 }
 
-bool FitsOneStatement(const QString &Base, const QString &Ids)
+// Whether the list fits in one IN list.
+bool FitsOneList(const QString &Ids)
 {
-    const QStringList items = SplitSqlList(Ids);
-    return items.size() <= kMaxInListItems && (Base + Ids).toUtf8().size() <= kMaxStatementBytes;
+    return SplitSqlList(Ids).size() <= kMaxInListItems;
 }
 
 // The certificate query up to its list of results. The percentage of a section without
@@ -125,27 +123,28 @@ void OpenTestResults(const QString &MemberId, const QString &DateFrom, const QSt
     if (ds->isOpen())
         ds->close();
 
-    // A list too long for one statement is applied to the fetched rows instead, so that the
+    auto build = [&](bool withList) {
+        QString s = QStringLiteral("select 0 as BOOLEAN_IS_VICTIM, VWTESTRESULT.* from VWTESTRESULT ") + kCrLf;
+        if (!MemberId.isEmpty() || !DateFrom.isEmpty() || !DateTo.isEmpty() || withList)
+            s += QStringLiteral(" where (1=1) ");
+        if (!MemberId.isEmpty())
+            s += QStringLiteral("and (memberid = '") + Quoted(MemberId) + QStringLiteral("') ") + kCrLf;
+        if (!DateFrom.isEmpty())
+            s += QStringLiteral("and (processdate >= CAST('") + Quoted(DateFrom) + QStringLiteral("' as date)) ") + kCrLf;
+        if (!DateTo.isEmpty()) // before the start of the next day: the whole day DateTo is in
+            s += QStringLiteral("and (processdate < dateadd(1 day to CAST('") + Quoted(DateTo) +
+                 QStringLiteral("' as date))) ") + kCrLf;
+        if (withList)
+            s += QStringLiteral("and (resultid IN (") + ResIds + QStringLiteral(")) ") + kCrLf;
+        const int glue = s.indexOf(QStringLiteral("(1=1) and"));
+        if (glue >= 0)
+            s.remove(glue, 9);
+        return s + QStringLiteral(" ") + ResultListOrder;
+    };
+    // A list too long for one IN list is applied to the fetched rows instead, so that the
     // journal keeps its order.
-    const QString inCondition = QStringLiteral("and (resultid IN (") + ResIds + QStringLiteral(")) ") + kCrLf;
-    const bool listInStatement = !ResIds.isEmpty() && FitsOneStatement(QString(), inCondition);
-
-    QString s = QStringLiteral("select 0 as BOOLEAN_IS_VICTIM, VWTESTRESULT.* from VWTESTRESULT ") + kCrLf;
-    if (!MemberId.isEmpty() || !DateFrom.isEmpty() || !DateTo.isEmpty() || listInStatement)
-        s += QStringLiteral(" where (1=1) ");
-    if (!MemberId.isEmpty())
-        s += QStringLiteral("and (memberid = '") + Quoted(MemberId) + QStringLiteral("') ") + kCrLf;
-    if (!DateFrom.isEmpty())
-        s += QStringLiteral("and (processdate >= CAST('") + Quoted(DateFrom) + QStringLiteral("' as date)) ") + kCrLf;
-    if (!DateTo.isEmpty()) // before the start of the next day: the whole day DateTo is in
-        s += QStringLiteral("and (processdate < dateadd(1 day to CAST('") + Quoted(DateTo) +
-             QStringLiteral("' as date))) ") + kCrLf;
-    if (listInStatement)
-        s += inCondition;
-    const int glue = s.indexOf(QStringLiteral("(1=1) and"));
-    if (glue >= 0)
-        s.remove(glue, 9);
-    s += QStringLiteral(" ") + ResultListOrder;
+    const bool listInStatement = ResIds.isEmpty() || FitsOneList(ResIds);
+    const QString s = build(!ResIds.isEmpty() && listInStatement);
 
     ds->setSelectSql(s);
     if (!ResIds.isEmpty() && !listInStatement) {
@@ -203,8 +202,8 @@ void OpenProcessData(const QString &Ids)
         return;
     }
     const QString head = base + kCrLf + QStringLiteral("where") + kCrLf + QStringLiteral("  uuid_to_char(tsresult.ID) in (");
-    OpenStatements(ds, FitsOneStatement(head, Ids) ? QStringList{head + Ids + QStringLiteral(")")}
-                                                   : StatementsForIds(head, Ids, QStringLiteral(")")));
+    OpenStatements(ds, FitsOneList(Ids) ? QStringList{head + Ids + QStringLiteral(")")}
+                                        : StatementsForIds(head, Ids, QStringLiteral(")")));
 }
 
 void OpenCertificateData(const QString &IdsExpr)
@@ -217,8 +216,7 @@ void OpenCertificateData(const QString &IdsExpr)
         lines << QString::fromUtf8(line);
     const QString head = lines.join(kCrLf) + kCrLf;
     const QString tail = QStringLiteral(") ");
-    OpenStatements(ds, FitsOneStatement(head + tail, IdsExpr) ? QStringList{head + IdsExpr + tail}
-                                                              : StatementsForIds(head, IdsExpr, tail));
+    OpenStatements(ds, FitsOneList(IdsExpr) ? QStringList{head + IdsExpr + tail} : StatementsForIds(head, IdsExpr, tail));
 }
 
 bool SameAnswerLetter(QChar a, QChar b)

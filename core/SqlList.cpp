@@ -31,25 +31,11 @@ QStringList SplitSqlList(const QString &List)
     return items;
 }
 
-QStringList ChunkSqlList(const QStringList &Items, int MaxItems, int MaxBytes)
+QStringList ChunkSqlList(const QStringList &Items, int MaxItems)
 {
-    static const int kSeparatorBytes = 2; // ", "
     QStringList chunks;
-    QStringList group;
-    int bytes = 0;
-    for (const QString &item : Items) {
-        const int size = int(item.toUtf8().size());
-        const int added = group.isEmpty() ? size : size + kSeparatorBytes;
-        if (!group.isEmpty() && (group.size() >= MaxItems || bytes + added > MaxBytes)) {
-            chunks << group.join(QStringLiteral(", "));
-            group.clear();
-            bytes = 0;
-        }
-        bytes += group.isEmpty() ? size : size + kSeparatorBytes;
-        group << item;
-    }
-    if (!group.isEmpty())
-        chunks << group.join(QStringLiteral(", "));
+    for (qsizetype i = 0; i < Items.size(); i += qMax(MaxItems, 1))
+        chunks << Items.mid(i, qMax(MaxItems, 1)).join(QStringLiteral(", "));
     return chunks;
 }
 

@@ -102,6 +102,7 @@ private slots:
     void certificateBands_data();
     void certificateBands();
     void moreIdsThanOneList();
+    void moreItemsThanOneListInFewBytes();
 };
 
 void TstResultQueries::initTestCase()
@@ -413,8 +414,8 @@ void TstResultQueries::certificateBands()
     QCOMPARE(dtmdFireBird->DataSet->fieldByName(QStringLiteral("recomend")).asString(), recomend.trimmed());
 }
 
-// The engine takes at most 1500 items in an IN list and 64 KB of statement: longer
-// selections must still give exactly their rows, the journal in its own order.
+// The engine takes at most 1500 items in an IN list: longer selections must still give
+// exactly their rows, the journal in its own order.
 void TstResultQueries::moreIdsThanOneList()
 {
     const QStringList all = AddManyResults(2300);
@@ -453,6 +454,22 @@ void TstResultQueries::moreIdsThanOneList()
     for (cert->first(); !cert->eof(); cert->next())
         score += cert->fieldByName(QStringLiteral("sumballnum")).asInt64();
     QCOMPARE(score, chosenScore);
+}
+
+// Items that are no ids and repeats count against the engine's limit too.
+void TstResultQueries::moreItemsThanOneListInFewBytes()
+{
+    const QStringList ids = AddManyResults(3);
+    const QString fillerIds = QStringList(1600, QStringLiteral("'x'")).join(QStringLiteral(", "));
+    const QString fillerExprs = QStringList(1600, QStringLiteral("null")).join(QStringLiteral(", "));
+    const QString quoted = fillerIds + QStringLiteral(", '%1', '%2'").arg(ids[0], ids[2]);
+
+    OpenTestResults(QString(), QString(), QString(), quoted);
+    QCOMPARE(Column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID")), (QStringList{ids[2], ids[0]}));
+    OpenProcessData(quoted);
+    QCOMPARE(dtmdFireBird->fbtbProcess->recordCount(), 2);
+    OpenCertificateData(fillerExprs + QStringLiteral(", char_to_uuid('%1')").arg(ids[1]));
+    QCOMPARE(dtmdFireBird->DataSet->recordCount(), 1);
 }
 
 int main(int argc, char **argv)

@@ -39,26 +39,20 @@ void TstSqlList::chunk_data()
 {
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<int>("maxItems");
-    QTest::addColumn<int>("maxBytes");
     QTest::addColumn<QStringList>("chunks");
     const QStringList abcde = {"'a'", "'b'", "'c'", "'d'", "'e'"};
-    QTest::newRow("by count") << abcde << 2 << 1000 << QStringList{"'a', 'b'", "'c', 'd'", "'e'"};
-    QTest::newRow("by bytes: 'a', 'b' is 8 bytes") << abcde << 100 << 8 << QStringList{"'a', 'b'", "'c', 'd'", "'e'"};
-    QTest::newRow("one byte short") << abcde << 100 << 7 << abcde;
-    QTest::newRow("multi-byte text") << QStringList{"'ә'", "'ә'"} << 100 << 10 << QStringList{"'ә', 'ә'"};
-    QTest::newRow("multi-byte text, one short") << QStringList{"'ә'", "'ә'"} << 100 << 9 << QStringList{"'ә'", "'ә'"};
-    QTest::newRow("an item above the limit stays whole") << QStringList{"'abcdef'", "'g'"} << 100 << 4
-                                                         << QStringList{"'abcdef'", "'g'"};
-    QTest::newRow("nothing") << QStringList{} << 10 << 10 << QStringList{};
+    QTest::newRow("by two") << abcde << 2 << QStringList{"'a', 'b'", "'c', 'd'", "'e'"};
+    QTest::newRow("exactly full") << abcde << 5 << QStringList{"'a', 'b', 'c', 'd', 'e'"};
+    QTest::newRow("one each") << abcde << 1 << abcde;
+    QTest::newRow("nothing") << QStringList{} << 10 << QStringList{};
 }
 
 void TstSqlList::chunk()
 {
     QFETCH(QStringList, items);
     QFETCH(int, maxItems);
-    QFETCH(int, maxBytes);
     QFETCH(QStringList, chunks);
-    QCOMPARE(ChunkSqlList(items, maxItems, maxBytes), chunks);
+    QCOMPARE(ChunkSqlList(items, maxItems), chunks);
 }
 
 void TstSqlList::unquote_data()
