@@ -5,7 +5,8 @@
 
 // Reads the readable description of a test variant file into a spec. The format, one
 // statement per line as "keyword: value" ("#" starts a comment line, blank lines are
-// ignored, a line that starts with blanks continues the value above as a new paragraph):
+// ignored, a line that starts with blanks continues the question, option or ending above
+// as a new paragraph):
 //
 //     test: Демонстрационный тест (local)    the test's name; first, once
 //     id: 3F2504E0-4F89-41D3-9A0C-0305E82C3301   the id of the object just opened (test,
