@@ -207,6 +207,7 @@ void TestPtdDescription::badDescriptions_data()
     QTest::newRow("level without variant") << "test: T\nlevel: A1\nlevel: B1\n" << 2 << "level has no variant";
     QTest::newRow("test without level") << "test: T\nopened: T\n" << 1 << "no level";
     QTest::newRow("bad id") << head + "task:\nid: 12345\n" << 6 << "\"12345\" is no id";
+    QTest::newRow("id after a section") << head + "id: 1B2C3D4E-5F60-4718-9A2B-3C4D5E6F7081\n" << 5 << "needs an object above it";
     QTest::newRow("id twice") << "test: T\nid: 1B2C3D4E-5F60-4718-9A2B-3C4D5E6F7081\nid: 2B2C3D4E-5F60-4718-9A2B-3C4D5E6F7081\n"
                               << 3 << "id is given twice";
     QTest::newRow("same task id twice") << head + "task:\nid: 1B2C3D4E-5F60-4718-9A2B-3C4D5E6F7081\nquestion: Q\nkey: A\n"

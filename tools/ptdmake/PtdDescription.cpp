@@ -188,10 +188,12 @@ void Parser::statement(const QString &keyword, const QString &value)
         finishTask();
         m_section = sectionFrom(value);
         m_material = -1;
+        m_last = Object::None; // an "id" line here would otherwise land on the variant
     } else if (keyword == QLatin1String("material")) {
         finishTask();
         if (value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
             m_material = -1;
+            m_last = Object::None;
             return;
         }
         if (value.startsWith(QLatin1Char('='))) {
@@ -199,6 +201,7 @@ void Parser::statement(const QString &keyword, const QString &value)
             if (!isGuid(id) || !m_materialById.contains(guidText(id)))
                 fail(QStringLiteral("no earlier material has the id \"%1\"").arg(id));
             m_material = m_materialById.value(guidText(id));
+            m_last = Object::None;
             return;
         }
         const int space = value.indexOf(QRegularExpression(QStringLiteral("\\s")));
