@@ -166,6 +166,16 @@ void TestPtdDescription::goodDescription()
     QCOMPARE(spec.tasks[2].questionEnding, plainTextToRtf(QStringLiteral("The end.")));
     QCOMPARE(spec.tasks[3].question, readFile(m_dir + QStringLiteral("/question.rtf")));
 
+    // A file saved on Windows (byte-order mark, CR LF) reads the same.
+    const QString windows = QChar(0xFEFF) + QString::fromUtf8(kGood).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const VariantSpec w = parseDescription(windows, m_dir);
+    QCOMPARE(w.testName, spec.testName);
+    QCOMPARE(w.tasks.size(), spec.tasks.size());
+    for (int i = 0; i < w.tasks.size(); ++i) {
+        QCOMPARE(w.tasks[i].question, spec.tasks[i].question);
+        QCOMPARE(w.tasks[i].keyAnswer, spec.tasks[i].keyAnswer);
+    }
+
     // Without an id line the test id comes from the name, the same every time.
     QString unnamed = QString::fromUtf8(kGood);
     unnamed.remove(QStringLiteral("id: {1B2C3D4E-5F60-4718-9A2B-3C4D5E6F7081}\n"));
