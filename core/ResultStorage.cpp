@@ -7,7 +7,8 @@
 #include "db/FbQuery.h"
 #include "db/FbTransaction.h"
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QRegularExpression>
 #include <QUuid>
 #include <stdexcept>
@@ -122,8 +123,9 @@ int ReceivedScore(const QString &Value, qsizetype Tasks, int Section)
 QString ReceivedTime(const QString &Value)
 {
     static const QRegularExpression kShape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$"));
-    if (!kShape.match(Value).hasMatch() ||
-        !QDateTime::fromString(Value, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+    // Date and time are checked apart: a local clock change must not refuse a real time.
+    if (!kShape.match(Value).hasMatch() || !QDate::fromString(Value.left(10), QStringLiteral("yyyy-MM-dd")).isValid() ||
+        !QTime::fromString(Value.mid(11), QStringLiteral("HH:mm:ss")).isValid())
         Refuse(QStringLiteral("The received result has no valid time (yyyy-mm-dd hh:nn:ss)."));
     return Value;
 }

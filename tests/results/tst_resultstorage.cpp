@@ -331,6 +331,8 @@ void TstResultStorage::receivedRecordRefused_data()
     QTest::newRow("score above the tasks") << "Ball1" << "6";
     QTest::newRow("date only") << "ProcessDate" << "2024-05-06";
     QTest::newRow("no such month") << "ProcessDate" << "2024-13-06 07:08:09";
+    QTest::newRow("no such day") << "ProcessDate" << "2023-02-29 07:08:09";
+    QTest::newRow("no such hour") << "ProcessDate" << "2024-05-06 24:00:00";
     QTest::newRow("other date form") << "ProcessDate" << "06.05.2024 07:08:09";
     QTest::newRow("statement in the date") << "ProcessDate" << "2024-05-06 07:08:09' as TIMESTAMP), 1, 1, 1) --";
 }
