@@ -1,7 +1,9 @@
 // Opens the analysis dataset over 10 000 stored results (every row fetched, six blobs
 // deciphered and three sections recounted per row) and compares it with two bare loops over
 // the same 60 000 blobs: reading them with a plain streaming query and deciphering each, and
-// deciphering them from memory alone. Prints the times and the ratios.
+// deciphering them from memory alone, and with the analysis statement itself streamed and
+// deciphered. Prints the times and the ratios to OpenProcessData (goal: at most 1.5 against
+// the read-and-decipher loop).
 // Usage: bench_process_data [results] [path of ostrel.dat]
 #include "db/FbQuery.h"
 #include "db/FbTransaction.h"
@@ -15,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <exception>
 
 namespace {
@@ -85,33 +89,35 @@ int main(int argc, char **argv)
         dtmdFireBird->Connection.attach(path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"));
         Fill(results);
 
-        QElapsedTimer t;
-        t.start();
+        // Each measurement is the best of three runs, after one unmeasured opening that warms
+        // the engine's page cache.
         OpenProcessData(QString());
-        const double analysis = t.nsecsElapsed() / 1e9;
         const int rows = dtmdFireBird->fbtbProcess->recordCount();
         const QString analysisSql = dtmdFireBird->fbtbProcess->selectSql();
         dtmdFireBird->fbtbProcess->close();
-
-        // The analysis statement itself, streamed, with the same decipherings.
-        qint64 sameSqlChecksum = 0;
-        t.restart();
-        {
-            FbQuery q(dtmdFireBird->Connection);
-            for (q.execute(analysisSql); !q.eof(); q.next()) {
-                const QString key = KeyTextFromId(q.fieldByName(QStringLiteral("MEMBERID")).asString());
-                for (const char *c : {"ANSWERS1", "ANSWERS2", "ANSWERS3", "KEYANS1", "KEYANS2", "KEYANS3"})
-                    sameSqlChecksum += DecipherBlob(key, q.fieldByName(QLatin1String(c)).asBytes()).size();
+        auto best = [](const std::function<void()> &run) {
+            double min = 0;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                run();
+                const double s = t.nsecsElapsed() / 1e9;
+                min = i == 0 ? s : std::min(min, s);
             }
-        }
-        const double sameSqlLoop = t.nsecsElapsed() / 1e9;
+            return min;
+        };
+
+        const double analysis = best([] {
+            OpenProcessData(QString());
+            dtmdFireBird->fbtbProcess->close();
+        });
 
         // Reading the same blobs with a streaming query and deciphering each.
         QVector<QPair<QString, QByteArray>> blobs;
-        blobs.reserve(rows * 6);
         qint64 checksum = 0;
-        t.restart();
-        {
+        const double readLoop = best([&] {
+            blobs.clear();
+            blobs.reserve(rows * 6);
             FbQuery q(dtmdFireBird->Connection);
             for (q.execute(QStringLiteral("select uuid_to_char(tsresult.memberid), answers1, answers2, answers3, keyans1, "
                                           "keyans2, keyans3 from tsresult inner join tsmember on tsresult.memberid = tsmember.id"));
@@ -123,21 +129,30 @@ int main(int argc, char **argv)
                     blobs.append({key, blob});
                 }
             }
-        }
-        const double readLoop = t.nsecsElapsed() / 1e9;
+        });
 
         // Deciphering them from memory only.
-        t.restart();
-        for (const auto &b : std::as_const(blobs))
-            checksum += DecipherBlob(b.first, b.second).size();
-        const double decipherLoop = t.nsecsElapsed() / 1e9;
+        const double decipherLoop = best([&] {
+            for (const auto &b : std::as_const(blobs))
+                checksum += DecipherBlob(b.first, b.second).size();
+        });
+
+        // The analysis statement itself, streamed, with the same decipherings.
+        const double sameSqlLoop = best([&] {
+            FbQuery q(dtmdFireBird->Connection);
+            for (q.execute(analysisSql); !q.eof(); q.next()) {
+                const QString key = KeyTextFromId(q.fieldByName(QStringLiteral("MEMBERID")).asString());
+                for (const char *c : {"ANSWERS1", "ANSWERS2", "ANSWERS3", "KEYANS1", "KEYANS2", "KEYANS3"})
+                    checksum += DecipherBlob(key, q.fieldByName(QLatin1String(c)).asBytes()).size();
+            }
+        });
 
         std::printf("results: %d rows, %lld blobs (checksum %lld)\n", rows, qint64(blobs.size()), checksum);
         std::printf("OpenProcessData:                 %.3f s\n", analysis);
         std::printf("read and decipher loop:          %.3f s  ratio %.2f\n", readLoop, analysis / readLoop);
         std::printf("decipher loop (blobs in memory): %.3f s  ratio %.2f\n", decipherLoop, analysis / decipherLoop);
-        std::printf("analysis statement streamed and deciphered: %.3f s  ratio %.2f (checksum %lld)\n", sameSqlLoop,
-                    analysis / sameSqlLoop, sameSqlChecksum);
+        std::printf("analysis statement streamed and deciphered: %.3f s  ratio %.2f\n", sameSqlLoop,
+                    analysis / sameSqlLoop);
         delete dtmdFireBird;
         dtmdFireBird = nullptr;
     } catch (const std::exception &e) {
