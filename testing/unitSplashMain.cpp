@@ -240,7 +240,10 @@ bool TformSplashMain::eventFilter(QObject *watched, QEvent *e)
         return QDialog::eventFilter(watched, e);
     }
 
-    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+    if (e->type() == QEvent::FocusOut && watched == m_enterPressedOn) {
+        // The release will not come here any more (focus moved on, or a box opened).
+        m_enterPressedOn = nullptr;
+    } else if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
         auto *ke = static_cast<QKeyEvent *>(e);
         if (isEnterKey(ke->key()) && !ke->isAutoRepeat()) {
             if (e->type() == QEvent::KeyPress) {
