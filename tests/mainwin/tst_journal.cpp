@@ -1,0 +1,480 @@
+// The results journal of the main window over a real program database: the rows of each
+// role, the date filter, the title clicks, the ticks and the two selections of results.
+#include "MainWindowFixture.h"
+#include "Messages.h"
+#include "MsgBox.h"
+#include "admin/unitUserData.h"
+#include "core/unitConnector.h"
+#include "core/unitFireBird.h"
+#include "core/unitLang.h"
+#include "core/unitSettings.h"
+#include "db/DataSetModel.h"
+#include "support/TestEnv.h"
+#include "ui_formUserData.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+// Results, newest first: R4 Petrov 13.05, R3 Petrov 12.05 23:59:59 accepted, R5 Ivanov
+// 12.05 12:00 accepted, R2 Ivanov 12.05 00:00 local, R1 Ivanov 11.05 23:59:59.
+const QString R1 = QStringLiteral("77777777-0000-4000-8000-000000000001");
+const QString R2 = QStringLiteral("77777777-0000-4000-8000-000000000002");
+const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003");
+const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
+const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
+
+// Names of the results in the text: "R1".."R5" for their ids.
+QString named(QString text)
+{
+    const QStringList ids{R1, R2, R3, R4, R5};
+    for (int i = 0; i < ids.size(); ++i)
+        text.replace(ids[i], QStringLiteral("R%1").arg(i + 1));
+    return text;
+}
+
+FbDataSet *journal()
+{
+    return dtmdFireBird->fbdsTestResult;
+}
+
+DataSetModel *journalModel()
+{
+    return formUserData->resultGridModel();
+}
+
+// The journal's rows as "R1".."R5", top to bottom.
+QStringList rows()
+{
+    QStringList out;
+    for (int r = 0; r < journal()->recordCount(); ++r)
+        out << named(journal()->valueAt(r, journal()->fieldIndex(QStringLiteral("RESULTID"))).toString());
+    return out;
+}
+
+QStringList ticked()
+{
+    QStringList out;
+    DataSetModel *m = journalModel();
+    const int c = m->columnOf(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->data(m->index(r, c), Qt::CheckStateRole).toInt() == Qt::Checked)
+            out << rows().at(r);
+    return out;
+}
+
+// Ticks rows as the user does, by a click on their check box.
+void tick(const QStringList &names)
+{
+    DataSetModel *m = journalModel();
+    const int c = m->columnOf(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    const QStringList all = rows();
+    for (const QString &n : names) {
+        const QModelIndex i = m->index(all.indexOf(n), c);
+        QVERIFY(m->flags(i) & Qt::ItemIsUserCheckable);
+        QVERIFY(m->setData(i, Qt::Checked, Qt::CheckStateRole));
+    }
+}
+
+void makeCurrent(const QString &name)
+{
+    journal()->setRow(rows().indexOf(name));
+}
+
+QString current()
+{
+    return named(journal()->fieldByName(QStringLiteral("RESULTID")).asString());
+}
+
+// A click on the title of a field's column, as the user makes it.
+void clickTitle(const QString &field)
+{
+    QTableView *grid = formUserData->ui()->sDBGrid2;
+    QHeaderView *h = grid->horizontalHeader();
+    const int c = journalModel()->columnOf(field);
+    if (journalModel()->rowCount() > 0)
+        grid->scrollTo(journalModel()->index(0, c));
+    const QPoint title(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
+}
+
+QStringList visibleColumns()
+{
+    QTableView *grid = formUserData->ui()->sDBGrid2;
+    QStringList names;
+    for (int c = 0; c < journalModel()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            names << journal()->field(c).name().toUpper();
+    return names;
+}
+
+} // namespace
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestJournal(TestEnv &env) : m_env(env) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void rowsOfTheRole_data();
+    void rowsOfTheRole();
+    void columns_data();
+    void columns();
+    void dateFilter_data();
+    void dateFilter();
+    void dateEditsKeepTheirOrder();
+    void ticksClearedByReload_data();
+    void ticksClearedByReload();
+    void selectAllToggle();
+    void titleClicks();
+    void reportableSelection_data();
+    void reportableSelection();
+    void tickedSelection();
+
+private:
+    void start(Login login, const QString &memberId = kIvanov);
+    TestEnv &m_env;
+    std::unique_ptr<Program> m_program;
+};
+
+void TestJournal::initTestCase()
+{
+    SettingsInitialization();
+}
+
+void TestJournal::cleanup()
+{
+    m_program.reset();
+}
+
+void TestJournal::start(Login login, const QString &memberId)
+{
+    m_program = std::make_unique<Program>(m_env);
+    m_program->connect();
+    insertTests();
+    insertMembers();
+    const QDate d(2015, 5, 12);
+    insertResult(R1, kIvanov, QDateTime(d.addDays(-1), QTime(23, 59, 59)), false, 0);
+    insertResult(R2, kIvanov, QDateTime(d, QTime(0, 0)), true, 0);
+    insertResult(R3, kPetrov, QDateTime(d, QTime(23, 59, 59)), false, 1);
+    insertResult(R4, kPetrov, QDateTime(d.addDays(1), QTime(0, 0)), false, 0);
+    insertResult(R5, kIvanov, QDateTime(d, QTime(12, 0)), false, 1);
+    m_program->activate(login, memberId);
+    formUserData->ui()->SpeedButton3->click();   // the journal page in view
+    MsgBox::clearShown();
+}
+
+void TestJournal::rowsOfTheRole_data()
+{
+    QTest::addColumn<int>("login");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("administrator: all results") << int(Login::Administrator) << QString()
+                                                << QStringList{"R4", "R3", "R5", "R2", "R1"};
+    QTest::newRow("examinee: own results") << int(Login::Examinee) << kIvanov << QStringList{"R5", "R2", "R1"};
+    QTest::newRow("another examinee: own results") << int(Login::Examinee) << kPetrov << QStringList{"R4", "R3"};
+}
+
+void TestJournal::rowsOfTheRole()
+{
+    QFETCH(int, login);
+    QFETCH(QString, member);
+    QFETCH(QStringList, expected);
+    start(Login(login), member);
+    QCOMPARE(rows(), expected);
+    QVERIFY(ticked().isEmpty());
+    // The button of the current row: certificate for a local result, send otherwise.
+    Ui::formUserData *u = formUserData->ui();
+    for (const QString &r : expected) {
+        makeCurrent(r);
+        const bool local = r == QLatin1String("R2");
+        QCOMPARE(!u->sSpeedButton1->isHidden(), local);
+        QCOMPARE(!u->bttnSendResult->isHidden(), !local);
+    }
+}
+
+void TestJournal::columns_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("Kazakh") << "Kazakh" << "KAZ";
+    QTest::newRow("Russian") << "Russian" << "RUS";
+}
+
+void TestJournal::columns()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, suffix);
+    CurrentLanguage = language;
+    start(Login::Administrator);
+    QCOMPARE(visibleColumns(),
+             (QStringList{"BOOLEAN_IS_VICTIM", "LASTNAME", "FIRSTNAME", "PROCESSDATE", "TESTTYPE" + suffix, "TESTNAME",
+                          "BALL1", "BALL2", "BALL3", "BALLALL", "RECOMEND" + suffix, "ACPTD"}));
+    DataSetModel *m = journalModel();
+    QCOMPARE(m->headerData(m->columnOf(QStringLiteral("BALLALL")), Qt::Horizontal).toString(),
+             GlobalTexts.value(QStringLiteral("dgb2_BALLALL")));
+    QCOMPARE(formUserData->ui()->sDBGrid2->columnWidth(m->columnOf(QStringLiteral("BALL2"))), 280);
+
+    // Only the tick column can be changed from the grid.
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const bool tickColumn = c == m->columnOf(QStringLiteral("BOOLEAN_IS_VICTIM"));
+        QCOMPARE(bool(m->flags(m->index(0, c)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)), tickColumn);
+    }
+    // Day, month, year, 12-hour clock and the morning or afternoon marker.
+    const QStringList all = rows();
+    const int date = m->columnOf(QStringLiteral("PROCESSDATE"));
+    QCOMPARE(m->data(m->index(all.indexOf("R2"), date)).toString(), QStringLiteral("12.05.2015 12:00 AM"));
+    QCOMPARE(m->data(m->index(all.indexOf("R3"), date)).toString(), QStringLiteral("12.05.2015 11:59 PM"));
+}
+
+void TestJournal::dateFilter_data()
+{
+    QTest::addColumn<int>("login");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("expected");
+    const QDate d(2015, 5, 12);
+    const int admin = int(Login::Administrator);
+    QTest::newRow("one day, its first and last second") << admin << d << d << QStringList{"R3", "R5", "R2"};
+    QTest::newRow("two days") << admin << d.addDays(-1) << d << QStringList{"R3", "R5", "R2", "R1"};
+    QTest::newRow("the day after") << admin << d.addDays(1) << d.addDays(1) << QStringList{"R4"};
+    QTest::newRow("a day without results") << admin << d.addDays(5) << d.addDays(5) << QStringList{};
+    QTest::newRow("examinee: own results of the day") << int(Login::Examinee) << d << d << QStringList{"R5", "R2"};
+}
+
+void TestJournal::dateFilter()
+{
+    QFETCH(int, login);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, expected);
+    start(Login(login));
+    Ui::formUserData *u = formUserData->ui();
+    const QStringList unfiltered = rows();
+    u->sDateEdit1->setDate(from);
+    u->sDateEdit2->setDate(to);
+    QCOMPARE(rows(), unfiltered);   // a date change alone does not reload
+    u->sButton9->click();
+    QCOMPARE(rows(), expected);
+    QCOMPARE(u->sGroupBox1->property("Tag").toInt(), 1);
+
+    // A reload of the whole journal from elsewhere leaves the filter marked as applied, so
+    // the journal's actions filter again.
+    LoadTestResultListHook(QString(), QString(), QString());
+    QCOMPARE(rows(), unfiltered);
+    formUserData->ReapplyDateFilter();
+    QCOMPARE(rows(), expected);
+
+    u->sButton10->click();
+    QCOMPARE(rows(), unfiltered);
+    QCOMPARE(u->sGroupBox1->property("Tag").toInt(), 0);
+    formUserData->ReapplyDateFilter();
+    QCOMPARE(rows(), unfiltered);
+}
+
+void TestJournal::dateEditsKeepTheirOrder()
+{
+    start(Login::Administrator);
+    Ui::formUserData *u = formUserData->ui();
+    const QDate d(2015, 5, 12);
+    u->sDateEdit1->setDate(d);
+    u->sDateEdit2->setDate(d);
+    u->sDateEdit1->setDate(d.addDays(3));   // the first after the last moves the last along
+    QCOMPARE(u->sDateEdit2->date(), d.addDays(3));
+    u->sDateEdit2->setDate(d.addDays(-2));   // the last before the first moves the first along
+    QCOMPARE(u->sDateEdit1->date(), d.addDays(-2));
+    u->sDateEdit2->setDate(d);               // a later last date leaves the first alone
+    QCOMPARE(u->sDateEdit1->date(), d.addDays(-2));
+}
+
+void TestJournal::ticksClearedByReload_data()
+{
+    QTest::addColumn<QString>("reload");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList filtered{"R3", "R5", "R2"};
+    const QStringList all{"R4", "R3", "R5", "R2", "R1"};
+    QTest::newRow("apply the filter") << "apply" << filtered;
+    QTest::newRow("clear the filter") << "clear" << all;
+    QTest::newRow("language button: unfiltered") << "language" << all;
+    QTest::newRow("sort: filtered again") << "sort" << QStringList{"R5", "R2", "R3"};
+    QTest::newRow("stored result: unfiltered") << "hook" << all;
+}
+
+void TestJournal::ticksClearedByReload()
+{
+    QFETCH(QString, reload);
+    QFETCH(QStringList, expected);
+    start(Login::Administrator);
+    Ui::formUserData *u = formUserData->ui();
+    u->sDateEdit1->setDate(QDate(2015, 5, 12));
+    u->sDateEdit2->setDate(QDate(2015, 5, 12));
+    u->sButton9->click();
+    tick({"R3", "R2"});
+    QCOMPARE(ticked(), (QStringList{"R3", "R2"}));
+    if (reload == QLatin1String("apply"))
+        u->sButton9->click();
+    else if (reload == QLatin1String("clear"))
+        u->sButton10->click();
+    else if (reload == QLatin1String("language"))
+        u->btbtLangRu->click();
+    else if (reload == QLatin1String("sort"))
+        clickTitle(QStringLiteral("LASTNAME"));
+    else
+        LoadTestResultListHook(QString(), QString(), QString());
+    QCOMPARE(rows(), expected);
+    QVERIFY(ticked().isEmpty());
+    // Only the clear button marks the filter as not applied.
+    QCOMPARE(u->sGroupBox1->property("Tag").toInt(), reload == QLatin1String("clear") ? 0 : 1);
+}
+
+void TestJournal::selectAllToggle()
+{
+    start(Login::Administrator);
+    QWidget *grid = formUserData->ui()->sDBGrid2;
+    const QStringList all = rows();
+    makeCurrent(QStringLiteral("R5"));
+    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    QCOMPARE(ticked(), all);
+    QCOMPARE(current(), QStringLiteral("R5"));
+    QCOMPARE(grid->property("Tag").toInt(), 1);
+    QCOMPARE(visibleColumns().size(), 12);   // the walk keeps the columns' set-up
+    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    QVERIFY(ticked().isEmpty());
+    QCOMPARE(grid->property("Tag").toInt(), 0);
+
+    // The toggle is not reset by a reload: after one, the next click unticks.
+    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    formUserData->LoadTestResultList(QString(), QString(), QString());
+    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    QVERIFY(ticked().isEmpty());
+    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    QCOMPARE(ticked(), all);
+}
+
+void TestJournal::titleClicks()
+{
+    start(Login::Administrator);
+    Ui::formUserData *u = formUserData->ui();
+    QHeaderView *h = u->sDBGrid2->horizontalHeader();
+    // The filter stays applied through the sort.
+    u->sDateEdit1->setDate(QDate(2015, 5, 12));
+    u->sDateEdit2->setDate(QDate(2015, 5, 13));
+    u->sButton9->click();
+    tick({"R3"});   // a click on a check box makes its row current
+    makeCurrent(QStringLiteral("R5"));
+
+    struct Click
+    {
+        QString field;
+        QString order;
+        QStringList rows;
+        int marker;   // -1: none
+    };
+    const Click clicks[] = {
+        {QStringLiteral("LASTNAME"), QStringLiteral("order by lastname asc, processdate desc"), {"R5", "R2", "R4", "R3"}, Qt::AscendingOrder},
+        {QStringLiteral("LASTNAME"), QStringLiteral("order by lastname desc, processdate desc"), {"R4", "R3", "R5", "R2"}, Qt::DescendingOrder},
+        {QStringLiteral("LASTNAME"), QStringLiteral("order by processdate desc"), {"R4", "R3", "R5", "R2"}, -1},
+        {QStringLiteral("PROCESSDATE"), QStringLiteral("order by processdate asc"), {"R2", "R5", "R3", "R4"}, Qt::AscendingOrder},
+        {QStringLiteral("PROCESSDATE"), QStringLiteral("order by processdate desc"), {"R4", "R3", "R5", "R2"}, Qt::DescendingOrder},
+        {QStringLiteral("PROCESSDATE"), QStringLiteral("order by processdate asc"), {"R2", "R5", "R3", "R4"}, Qt::AscendingOrder},
+    };
+    for (const Click &c : clicks) {
+        clickTitle(c.field);
+        QCOMPARE(ResultListOrder, c.order);
+        QCOMPARE(rows(), c.rows);
+        QVERIFY(ticked().isEmpty());
+        QCOMPARE(current(), QStringLiteral("R5"));
+        QCOMPARE(h->isSortIndicatorShown(), c.marker >= 0);
+        if (c.marker >= 0) {
+            QCOMPARE(h->sortIndicatorSection(), journalModel()->columnOf(c.field));
+            QCOMPARE(int(h->sortIndicatorOrder()), c.marker);
+        }
+        QCOMPARE(visibleColumns().size(), 12);
+    }
+    // The tick title selects; the sort marker stays on the date.
+    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    QCOMPARE(ticked().size(), 4);
+    QCOMPARE(h->sortIndicatorSection(), journalModel()->columnOf(QStringLiteral("PROCESSDATE")));
+    QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+void TestJournal::reportableSelection_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("asUuid");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("tickedAfter");
+    // R3 accepted, R2 local, R4 and R1 neither.
+    QTest::newRow("accepted and local listed, the other left ticked")
+        << QStringList{"R4", "R3", "R2"} << "R1" << false << "'R3', 'R2'" << QStringList{"R4", "R3", "R2"};
+    QTest::newRow("as id expressions") << QStringList{"R3", "R2"} << "R1" << true
+                                       << "char_to_uuid('R3'), char_to_uuid('R2')" << QStringList{"R3", "R2"};
+    QTest::newRow("no tick, current local: taken and ticked") << QStringList{} << "R2" << false << "'R2'" << QStringList{"R2"};
+    QTest::newRow("no tick, current accepted only: nothing") << QStringList{} << "R3" << false << QString() << QStringList{};
+    QTest::newRow("no tick, current neither: nothing") << QStringList{} << "R1" << false << QString() << QStringList{};
+    QTest::newRow("only unreportable ticks, current local") << QStringList{"R4"} << "R2" << false << "'R2'"
+                                                            << QStringList{"R4", "R2"};
+    QTest::newRow("a reportable tick, current local not taken") << QStringList{"R5"} << "R2" << false << "'R5'"
+                                                                << QStringList{"R5"};
+}
+
+void TestJournal::reportableSelection()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(QString, current);
+    QFETCH(bool, asUuid);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, tickedAfter);
+    start(Login::Administrator);
+    tick(ticks);
+    makeCurrent(current);
+    QString list;
+    formUserData->CollectSelectedResults(asUuid, list);
+    QCOMPARE(named(list), expected);
+    QCOMPARE(ticked(), tickedAfter);
+    QCOMPARE(::current(), current);
+    QCOMPARE(formUserData->ui()->sDBGrid2->currentIndex().row(), journal()->row());
+    QVERIFY(MsgBox::shown().isEmpty());
+}
+
+void TestJournal::tickedSelection()
+{
+    start(Login::Administrator);
+    makeCurrent(QStringLiteral("R1"));
+    QString results, members;
+    int count = -1;
+    QVERIFY(!formUserData->CollectTickedResults(results, members, count));
+    QCOMPARE(MsgBox::shown().size(), 1);
+    QCOMPARE(MsgBox::shown().first().text, Messages::Text(QStringLiteral("ResultNotSelected")));
+    QVERIFY(results.isEmpty());
+    QCOMPARE(count, 0);
+
+    // Every ticked row, whatever its flags; a member once per ticked result.
+    tick({"R4", "R3", "R2"});
+    makeCurrent(QStringLiteral("R1"));
+    QVERIFY(formUserData->CollectTickedResults(results, members, count));
+    QCOMPARE(named(results), QStringLiteral("'R4', 'R3', 'R2'"));
+    QCOMPARE(members, QStringLiteral("'%1', '%1', '%2'").arg(kPetrov, kIvanov));
+    QCOMPARE(count, 3);
+    QCOMPARE(ticked(), (QStringList{"R4", "R3", "R2"}));
+    QCOMPARE(current(), QStringLiteral("R1"));
+}
+
+int main(int argc, char **argv)
+{
+    TestEnv env;
+    QApplication app(argc, argv);
+    TestJournal t(env);
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_journal.moc"
