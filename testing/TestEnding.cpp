@@ -114,7 +114,11 @@ void TformMain::FormClose()
         Messages::ShowText(text, QStringLiteral("TestEnd"), MsgBox::Icon::Question, true);
         m_messageShown = true;
     }
-    OpenCertificateData(QStringLiteral("char_to_uuid('") + m_resultId + QStringLiteral("')"));
+    const QString idsExpr = QStringLiteral("char_to_uuid('") + m_resultId + QStringLiteral("')");
+    if (m_certificate)
+        m_certificate(idsExpr);
+    else
+        OpenCertificateData(idsExpr);
     m_sittingOpen = false;
 }
 

@@ -144,10 +144,11 @@ void TformMain::customEvent(QEvent *e)
 
 void TformMain::setClock(std::function<qint64()> nowMs) { m_now = nowMs ? std::move(nowMs) : monotonicMs; }
 
-void TformMain::setStore(StoreFunction store, CompleteFunction complete)
+void TformMain::setEndingHooks(StoreFunction store, CompleteFunction complete, CertificateFunction certificate)
 {
     m_store = std::move(store);
     m_complete = std::move(complete);
+    m_certificate = std::move(certificate);
 }
 
 bool TformMain::audioPlaying() const { return DSAudioOut1->Status() == AudioOut::Playing; }

@@ -65,7 +65,9 @@ public:
     // What completes a result whose row an earlier, failed store already wrote: its answers
     // and keys, the journal and the post (SaveAnswers and the hooks unless replaced).
     using CompleteFunction = std::function<void(const QString &ResultId, const SectionScore (&)[MaxSections])>;
-    void setStore(StoreFunction store, CompleteFunction complete);
+    // Opens the certificate data of the stored result (OpenCertificateData unless replaced).
+    using CertificateFunction = std::function<void(const QString &IdsExpr)>;
+    void setEndingHooks(StoreFunction store, CompleteFunction complete, CertificateFunction certificate);
     // Id of the result stored for this sitting; empty until stored.
     QString storedResultId() const { return m_resultId; }
     bool audioPlaying() const;
@@ -108,6 +110,7 @@ private:
     std::function<qint64()> m_now;
     StoreFunction m_store;
     CompleteFunction m_complete;
+    CertificateFunction m_certificate;
     QTimer m_audioWatchdog;
     QString m_baseTitle;
 
