@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <stdexcept>
 
@@ -109,6 +110,7 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
         list->setUniformItemSizes(true);
         // Lines are chosen by click only, so the selection always stands for the group on screen.
         list->setFocusPolicy(Qt::NoFocus);
+        list->viewport()->installEventFilter(this);
         connect(list, &QListWidget::itemClicked, this,
                 [this, s, list](QListWidgetItem *item) { sListBoxClick(s, list->row(item)); });
     }
@@ -526,6 +528,18 @@ void TformMain::keyPressEvent(QKeyEvent *e)
 
 bool TformMain::eventFilter(QObject *watched, QEvent *e)
 {
+    // A click below the last line of a section list does nothing (it would clear the line
+    // of the group on screen).
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        for (int s = 1; s <= MaxSections; ++s) {
+            QListWidget *list = sectionList(s);
+            if (watched == list->viewport()) {
+                const QPoint pos = static_cast<QMouseEvent *>(e)->position().toPoint();
+                if (!list->indexAt(pos).isValid())
+                    return true;
+            }
+        }
+    }
     if (watched == m_ui->RichViewEdit1 && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
