@@ -25,6 +25,7 @@ TestWinFixture &TestWinFixture::instance()
 void TestWinFixture::init()
 {
     LangInitialization();
+    formLang = new TformLang;   // the built-in message texts
     AppDir = TestEnv::buildDir() + QLatin1Char('/');
     DataDir = m_env.dataHome() + QStringLiteral("/Velmora5/");
     QDir().mkpath(DataDir);
@@ -58,6 +59,8 @@ void TestWinFixture::cleanup()
     dtmdFireBird = nullptr;
     delete formConnector;
     formConnector = nullptr;
+    delete formLang;
+    formLang = nullptr;
 }
 
 QString TestWinFixture::newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
