@@ -83,6 +83,8 @@ private Q_SLOTS:
     void navigation();
     void listClicks();
     void escStepsBackAndNeverCloses();
+    void tabInQuestionViewGoesToNext_data();
+    void tabInQuestionViewGoesToNext();
     void answeringAndCounters();
     void laterAnswerGroupsAddressTheirTasks();
     void testClockReadsElapsedTime();
@@ -303,6 +305,26 @@ void TstTestWindow::escStepsBackAndNeverCloses()
     QVERIFY(formMain->isVisible());
     QVERIFY(formMain->Timer2->isActive());
     QVERIFY(formMain->storedResultId().isEmpty());
+}
+
+void TstTestWindow::tabInQuestionViewGoesToNext_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+}
+
+void TstTestWindow::tabInQuestionViewGoesToNext()
+{
+    QFETCH(int, key);
+    TestWinFixture::instance().addTask(1, 1, QString(), QStringLiteral("A"), QStringLiteral("Q"));
+    showTest();
+    formMain->activateWindow();
+    auto *view = control<RichViewEdit>("RichViewEdit1");
+    view->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
+    QTest::keyClick(view, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>("sBitBtn2")));
 }
 
 void TstTestWindow::answeringAndCounters()
