@@ -134,6 +134,14 @@ TformMain::~TformMain()
 void TformMain::WMLangChange()
 {
     TranslateForm(this);
+    // The caption comes from the language file; the examinee's name stays added to it.
+    m_baseTitle = windowTitle();
+    showTitle();
+}
+
+void TformMain::showTitle()
+{
+    setWindowTitle(m_titleName.isEmpty() ? m_baseTitle : m_baseTitle + QStringLiteral(" - ") + m_titleName);
 }
 
 void TformMain::customEvent(QEvent *e)
@@ -205,7 +213,8 @@ void TformMain::FormShow()
     m_ui->sLabel9->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     const QString name = (memberText(QStringLiteral("lastname")) + u' ' + memberText(QStringLiteral("firstname"))).trimmed();
     m_ui->sLabel10->setText(name);
-    setWindowTitle(name.isEmpty() ? m_baseTitle : m_baseTitle + QStringLiteral(" - ") + name);
+    m_titleName = name;
+    showTitle();
 
     FbDataSet &groups = boundDataSet(formConnector ? formConnector->dtsrGroup : nullptr, "section");
     FbDataSet &tasks = boundDataSet(formConnector ? formConnector->dtsrTestTask : nullptr, "task");

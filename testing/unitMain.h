@@ -95,6 +95,7 @@ private:
     RadioGroup *radioGroup(int t) const;
     TTaskGroup *groupOnScreen();
     QString memberText(const QString &field) const;
+    void showTitle();
     void appendJoined(int anchorItem, const QByteArray &rtf);
 
     void startGroupClock();
@@ -113,6 +114,7 @@ private:
     CertificateFunction m_certificate;
     QTimer m_audioWatchdog;
     QString m_baseTitle;
+    QString m_titleName;   // the examinee's name, added to the caption
 
     // The group whose recording plays.
     int m_playSection = 0, m_playGroup = 0;

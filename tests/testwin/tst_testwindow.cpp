@@ -74,6 +74,7 @@ private Q_SLOTS:
         formMain->Timer2->stop();
     }
 
+    void header();
     void groupOfThreeTasks();
     void materialAreas();
     void soundGroupPlaysOnce();
@@ -92,6 +93,21 @@ private Q_SLOTS:
     void testClockText();
     void groupClock();
 };
+
+void TstTestWindow::header()
+{
+    TestWinFixture::instance().addTask(1, 1, QString(), QStringLiteral("A"));
+    showTest();
+    QCOMPARE(label("sLabel9"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(label("sLabel10"), QStringLiteral("Abaeva Dana"));
+    QVERIFY(formMain->windowTitle().endsWith(QStringLiteral(" - Abaeva Dana")));
+    // A language change re-captions the window and keeps the name and the test's state.
+    formMain->setWindowTitle(QStringLiteral("Caption"));
+    formMain->WMLangChange();
+    QVERIFY(formMain->windowTitle().endsWith(QStringLiteral(" - Abaeva Dana")));
+    QCOMPARE(label("sLabel10"), QStringLiteral("Abaeva Dana"));
+    QVERIFY(formMain->Timer2->isActive());
+}
 
 void TstTestWindow::groupOfThreeTasks()
 {
