@@ -11,9 +11,11 @@
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
 #include "unitConnector.h"
+#include "unitCrypt.h"
 #include "unitFireBird.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -161,6 +163,7 @@ private Q_SLOTS:
     void failedStoreIsRetriedOnce();
     void failedCertificateRetriesOnlyItself();
     void closeWithoutATest();
+    void realStoreAfterFailedJournalReload();
 
 private:
     FakeStorage store;
@@ -349,6 +352,53 @@ void TstTestEnding::closeWithoutATest()
     formMain->close();
     QVERIFY(!formMain->isVisible());
     QCOMPARE(store.stores, 1);
+}
+
+// The program's own storage: the journal reload after the result row fails once; the next
+// close reloads it again and leaves one result with the sitting's strings and scores.
+void TstTestEnding::realStoreAfterFailedJournalReload()
+{
+    TestWinFixture &f = TestWinFixture::instance();
+    QStringList certificates;
+    formMain->setEndingHooks({}, {}, [&](const QString &expr) { certificates << expr; });
+    int reloads = 0;
+    LoadTestResultListHook = [&](const QString &, const QString &, const QString &) {
+        if (++reloads == 1)
+            throw std::runtime_error("journal grid gone");
+    };
+    const auto restore = qScopeGuard([] { LoadTestResultListHook = nullptr; });
+    startTest();
+    answerAll();
+    const int before = f.resultCount();
+    formMain->sBitBtn3Click();
+    QCOMPARE(f.errors.size(), 1);
+    if (f.errors.first().contains(QStringLiteral("not available")))
+        QSKIP("the result storage is not built in this tree");
+    QVERIFY(formMain->isVisible());
+    QCOMPARE(f.resultCount(), before + 1);
+
+    formMain->sBitBtn3Click();
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY(!formMain->isVisible());
+    QCOMPARE(f.resultCount(), before + 1);
+    QCOMPARE(reloads, 2);
+    const QString id = formMain->storedResultId();
+    QCOMPARE(certificates, QStringList{QStringLiteral("char_to_uuid('") + id + QStringLiteral("')")});
+
+    FbQuery q(dtmdFireBird->Connection);
+    q.setSql(QStringLiteral("select ball1, ball2, ball3, askcnt1, askcnt2, askcnt3, answers1, keyans1 from tsresult "
+                            "where id = char_to_uuid('%1')").arg(id));
+    q.execute();
+    QVERIFY(!q.eof());
+    QCOMPARE(q.fieldByName(QStringLiteral("ball1")).asInteger(), 1);
+    QCOMPARE(q.fieldByName(QStringLiteral("ball2")).asInteger(), 1);
+    QCOMPARE(q.fieldByName(QStringLiteral("ball3")).asInteger(), 0);
+    QCOMPARE(q.fieldByName(QStringLiteral("askcnt1")).asInteger(), 2);
+    QCOMPARE(q.fieldByName(QStringLiteral("askcnt3")).asInteger(), 0);
+    const QString key = KeyTextFromId(CurrentMemberId);
+    QCOMPARE(DecipherBlob(key, q.fieldByName(QStringLiteral("answers1")).asBytes()), QStringLiteral("AB"));
+    QCOMPARE(DecipherBlob(key, q.fieldByName(QStringLiteral("keyans1")).asBytes()), QStringLiteral("Ab"));
+    q.close();
 }
 
 TESTWIN_MAIN(TstTestEnding)
