@@ -354,13 +354,13 @@ void TstTestEnding::closeWithoutATest()
     QCOMPARE(store.stores, 1);
 }
 
-// The program's own storage: the journal reload after the result row fails once; the next
-// close reloads it again and leaves one result with the sitting's strings and scores.
+// The program's own storage and certificate query: the journal reload after the result row
+// fails once; the next close reloads it again and leaves one result with the sitting's
+// strings and scores, and its certificate data open.
 void TstTestEnding::realStoreAfterFailedJournalReload()
 {
     TestWinFixture &f = TestWinFixture::instance();
-    QStringList certificates;
-    formMain->setEndingHooks({}, {}, [&](const QString &expr) { certificates << expr; });
+    formMain->setEndingHooks({}, {}, {});
     int reloads = 0;
     LoadTestResultListHook = [&](const QString &, const QString &, const QString &) {
         if (++reloads == 1)
@@ -372,8 +372,6 @@ void TstTestEnding::realStoreAfterFailedJournalReload()
     const int before = f.resultCount();
     formMain->sBitBtn3Click();
     QCOMPARE(f.errors.size(), 1);
-    if (f.errors.first().contains(QStringLiteral("not available")))
-        QSKIP("the result storage is not built in this tree");
     QVERIFY(formMain->isVisible());
     QCOMPARE(f.resultCount(), before + 1);
 
@@ -383,7 +381,9 @@ void TstTestEnding::realStoreAfterFailedJournalReload()
     QCOMPARE(f.resultCount(), before + 1);
     QCOMPARE(reloads, 2);
     const QString id = formMain->storedResultId();
-    QCOMPARE(certificates, QStringList{QStringLiteral("char_to_uuid('") + id + QStringLiteral("')")});
+    // The certificate data of the new result are open in the general dataset.
+    QVERIFY(dtmdFireBird->DataSet->isOpen());
+    QCOMPARE(dtmdFireBird->DataSet->recordCount(), 1);
 
     FbQuery q(dtmdFireBird->Connection);
     q.setSql(QStringLiteral("select ball1, ball2, ball3, askcnt1, askcnt2, askcnt3, answers1, keyans1 from tsresult "
