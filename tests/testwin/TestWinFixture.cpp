@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <QtTest>
-#include <stdexcept>
 
 TestWinFixture &TestWinFixture::instance()
 {
@@ -132,38 +131,7 @@ QString TestWinFixture::addTask(int section, int num, const QString &materialId,
 
 void TestWinFixture::loadVariant()
 {
-    try {
-        LoadMaketTasks();
-    } catch (const std::logic_error &) {
-        // The loader is not built yet in this tree: the same two statements by hand.
-        FbDataSet *tasks = dtmdFireBird->fbtbTestTask;
-        tasks->close();
-        tasks->setSelectSql(
-            QStringLiteral("select \n"
-                           "uuid_to_char(tbtesttask.id) as id, cast(tbtesttask.num as int) as tasknum, tbtesttask.keyanswer, "
-                           "tbtesttask.question, tbtesttask.answera,\n"
-                           "tbtesttask.answerb, tbtesttask.answerc, tbtesttask.answerd, tbtesttask.answere, "
-                           "tbtesttask.questionending, uuid_to_char(tbtesttask.groupid) as groupid, \n"
-                           "tbtestmaterial.contenttype, tbtestmaterial.content, uuid_to_char(tbtestmaterial.id) as testmaterialid\n"
-                           "from tbmaketoftask inner join tbtesttask on (tbmaketoftask.testtaskid = tbtesttask.id)\n"
-                           "left outer join tbtestmaterial on (tbtesttask.testmaterialid = tbtestmaterial.id)\n"
-                           "where tbmaketoftask.maketid = char_to_uuid('")
-            + CurMaketId + QStringLiteral("')\norder by uuid_to_char(tbtesttask.groupid), tasknum"));
-        tasks->open();
-        formConnector->dtsrTestTask->setDataSet(tasks);
-        FbDataSet *groups = dtmdFireBird->fbtbGroup;
-        groups->close();
-        groups->setSelectSql(QStringLiteral("select uuid_to_char(ID) as ID from TBGROUP inner join\n"
-                                            "  (select tbtesttask.groupid from tbtesttask\n"
-                                            "  inner join tbmaketoftask on (tbtesttask.id = tbmaketoftask.testtaskid)\n"
-                                            "  inner join tbmaket on (tbmaketoftask.maketid = tbmaket.id)\n"
-                                            "where tbmaket.id = char_to_uuid('")
-                             + CurMaketId
-                             + QStringLiteral("')\n  group by tbtesttask.groupid) temptable on (TBGROUP.id = temptable.groupid)\n"
-                                              "order by TBGROUP.code"));
-        groups->open();
-        formConnector->dtsrGroup->setDataSet(groups);
-    }
+    LoadMaketTasks();
     FbDataSet *members = dtmdFireBird->fbtbMember;
     members->close();
     members->open();
