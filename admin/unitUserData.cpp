@@ -16,6 +16,7 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
     InitImageResources();
     m_ui->setupUi(this);
     RegisterLanguageWindow(this);
+    InitVariantImport();
 }
 
 TformUserData::~TformUserData() = default;
