@@ -56,6 +56,8 @@ private slots:
     void extraColumnsAreIgnored();
     void missingColumnChangesNothing();
     void failedRowStopsAndChangesNothing();
+    void codeOfTheFileIsRefused_data();
+    void codeOfTheFileIsRefused();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
     void columnClasses_data();
@@ -253,6 +255,29 @@ void TstVariantImport::failedRowStopsAndChangesNothing()
     sql << sampleRows('1');
     sql << QStringLiteral("update tbtesttask set num = 'seven' where id = %1").arg(uuid(sampleTaskId('1', 2)));
     const QString path = newFile(sql);
+    const QString before = tableCounts(m_prog);
+    QVERIFY_THROWS_EXCEPTION(FbError, import(path));
+    QCOMPARE(tableCounts(m_prog), before);
+}
+
+void TstVariantImport::codeOfTheFileIsRefused_data()
+{
+    // Tables that would run the file's own code while their rows are read.
+    QTest::addColumn<QStringList>("sql");
+    QTest::newRow("view") << QStringList{
+        QStringLiteral("create table tbmaket_rows (id char(16) character set octets, code varchar(20), maketgroupid char(16) character set octets)"),
+        QStringLiteral("insert into tbmaket_rows select id, code, maketgroupid from tbmaket"),
+        QStringLiteral("drop table tbmaket"),
+        QStringLiteral("create view tbmaket (id, code, MAKETGROUPID) as select id, code, maketgroupid from tbmaket_rows")};
+    QTest::newRow("computed column") << QStringList{
+        QStringLiteral("alter table tbtesttask drop num"),
+        QStringLiteral("alter table tbtesttask add num computed by (char_length(uuid_to_char(id)))")};
+}
+
+void TstVariantImport::codeOfTheFileIsRefused()
+{
+    QFETCH(QStringList, sql);
+    const QString path = newFile(sampleRows('1') + sql);
     const QString before = tableCounts(m_prog);
     QVERIFY_THROWS_EXCEPTION(FbError, import(path));
     QCOMPARE(tableCounts(m_prog), before);
