@@ -8,6 +8,7 @@
 #include "MsgBox.h"
 #include "db/FbError.h"
 #include "unitConnector.h"
+#include "unitCrypt.h"
 #include "unitFireBird.h"
 #include "unitLang.h"
 #include "unitSettings.h"
@@ -32,6 +33,7 @@ private slots:
     void cancelChangesNothing();
     void importMakesTestReady_data();
     void importMakesTestReady();
+    void demoVariantIsReadyToTake();
     void reimportWarns();
     void brokenFileStopsBeforeReload();
 
@@ -134,6 +136,34 @@ void TstImportWindow::importMakesTestReady()
     QCOMPARE(dtmdFireBird->fbtbGroup->recordCount(), 1);
     QVERIFY(dtmdFireBird->fbtbTestTask->locate(QStringLiteral("CONTENTTYPE"), QStringLiteral("sound")));
     QCOMPARE(dtmdFireBird->fbtbTestTask->fieldByName(QStringLiteral("CONTENT")).asBytes(), soundData(1000));
+}
+
+void TstImportWindow::demoVariantIsReadyToTake()
+{
+    const QString demoTest = QStringLiteral("7D3E5A10-2C4B-4F61-9E8A-5B1C0D2E3F40");
+    CurrentMemberId = QStringLiteral("66666666-0000-4000-8000-000000000001");
+    FileDialog::setNextFileName(TestEnv::buildDir() + QStringLiteral("/samples/demo.ptd"));
+    formUserData->sButton3Click();
+    QVERIFY(formUserData->ui()->sButton1->isEnabled());
+
+    FbDataSet *list = dtmdFireBird->fbdsTestList;
+    QVERIFY(list->locate(QStringLiteral("TESTID"), demoTest));
+    LoadTestLevels(demoTest);
+    QCOMPARE(dtmdFireBird->fbtbLevel->recordCount(), 1);
+    CurLevelId = list->fieldByName(QStringLiteral("LEVELID")).asString();
+    LoadTestMakets(demoTest);
+    QCOMPARE(dtmdFireBird->fbtbMaket->recordCount(), 1);
+    CurMaketId = list->fieldByName(QStringLiteral("MAKETID")).asString();
+    LoadMaketTasks();
+    QCOMPARE(dtmdFireBird->fbtbGroup->recordCount(), 3);
+    FbDataSet *tasks = dtmdFireBird->fbtbTestTask;
+    QVERIFY(tasks->recordCount() > 0);
+    // Every key answer deciphers to its option letter.
+    for (tasks->first(); !tasks->eof(); tasks->next()) {
+        const QString key = DecipherBlob(KeyTextFromId(tasks->fieldByName(QStringLiteral("ID")).asString()),
+                                         tasks->fieldByName(QStringLiteral("KEYANSWER")).asBytes());
+        QVERIFY2(QStringLiteral("ABCD").contains(key.left(1)) && !key.isEmpty(), qPrintable(key));
+    }
 }
 
 void TstImportWindow::reimportWarns()

@@ -4,6 +4,10 @@
 
 #include "FileConnection.h"
 #include "VariantImport.h"
+#include "PtdReference.h"
+#include "PtdWriter.h"
+#include "RtfText.h"
+#include "unitCrypt.h"
 #include "tests/db/DbTestSupport.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
@@ -47,6 +51,7 @@ private slots:
     void cleanup();
 
     void copiesEveryTable();
+    void writtenVariantArrivesWhole();
     void progressRunsOverTablesAndRows();
     void reimportIsRefused();
     void onlyTheFirstTestDecidesRefusal();
@@ -138,6 +143,49 @@ void TstVariantImport::copiesEveryTable()
     file.detach();
     QCOMPARE(scalar(m_prog, QStringLiteral("select content from tbtestmaterial")).toByteArray(), soundData(300000));
     QCOMPARE(scalar(m_prog, QStringLiteral("select uuid_to_char(id) from tbtest")).toString(), sampleTestId('1'));
+}
+
+void TstVariantImport::writtenVariantArrivesWhole()
+{
+    // A variant file as the writer makes them: two levels, three variants, a task shared by
+    // two variants, key answers enciphered with their task's id.
+    VariantSpec spec;
+    spec.testName = QStringLiteral("Пробный 'тест'");
+    PtdMaterial text;
+    text.content = plainTextToRtf(QStringLiteral("Текст"));
+    spec.materials = {text};
+    const QStringList keys = {QStringLiteral("A"), QStringLiteral("В"), QStringLiteral("c"), QStringLiteral("D")};
+    for (int i = 0; i < keys.size(); ++i) {
+        PtdTask t;
+        t.num = i + 1;
+        t.sectionId = PtdReference::sectionId(i % 3 + 1);
+        t.material = i == 3 ? 0 : -1;
+        t.keyAnswer = keys[i];
+        t.question = plainTextToRtf(QStringLiteral("Вопрос %1").arg(i + 1));
+        spec.tasks << t;
+    }
+    PtdVariantGroup a1, b1;
+    a1.levelId = PtdReference::levelId(QStringLiteral("A1"));
+    a1.variants = {PtdVariant{QString(), QStringLiteral("1"), {0, 1}}, PtdVariant{QString(), QStringLiteral("2"), {2, 1}}};
+    b1.levelId = PtdReference::levelId(QStringLiteral("B1"));
+    b1.variants = {PtdVariant{QString(), QStringLiteral("1"), {3}}};
+    spec.groups = {a1, b1};
+    assignPtdIds(spec);
+    const QString path = newDbPath(QStringLiteral("written.ptd"));
+    writePtd(spec, path, {{QStringLiteral("alter table tbtesttask add difficulty double precision")}});
+
+    QCOMPARE(import(path), VariantImport::Outcome::Copied);
+    QCOMPARE(tableCounts(m_prog), QStringLiteral("TBTEST=1;TBMAKETINGROUP=2;TBMAKET=3;TBTESTTASK=4;TBTESTMATERIAL=1;TBMAKETOFTASK=5"));
+    QCOMPARE(scalar(m_prog, QStringLiteral("select maketingroupids from tbtest")).toString(), ptdMaketInGroupIds(spec));
+    for (const PtdTask &t : std::as_const(spec.tasks)) {
+        FbQuery q(m_prog);
+        q.setSql(QStringLiteral("select keyanswer from tbtesttask where id = char_to_uuid(:ID)"));
+        q.setParam(QStringLiteral("ID"), t.id);
+        q.execute();
+        QVERIFY2(!q.eof(), qPrintable(t.id));
+        QCOMPARE(DecipherBlob(KeyTextFromId(t.id), q.field(0).asBytes()), t.keyAnswer);
+        q.close();
+    }
 }
 
 void TstVariantImport::progressRunsOverTablesAndRows()
