@@ -51,6 +51,24 @@ void FbDataSet::setSelectSql(const QString &sql)
 {
     close();
     m_selectSql = sql;
+    m_moreSelects.clear();
+    m_filterField.clear();
+    m_filter = nullptr;
+}
+
+void FbDataSet::setMoreSelectSql(const QStringList &sqls)
+{
+    if (isOpen())
+        throw FbError(QStringLiteral("The statements of an open dataset cannot change"));
+    m_moreSelects = sqls;
+}
+
+void FbDataSet::setRowFilter(const QString &fieldName, std::function<bool(const QVariant &)> filter)
+{
+    if (isOpen())
+        throw FbError(QStringLiteral("The row filter of an open dataset cannot change"));
+    m_filterField = fieldName;
+    m_filter = std::move(filter);
 }
 
 void FbDataSet::setUpdateSql(const QString &sql)
@@ -150,26 +168,40 @@ void FbDataSet::open()
         ResetNotice notice(*this);
         const bool started = !m_read->isActive();
         try {
-            FbStatement st(m_db);
-            st.prepare(*m_read, m_selectSql);
-            for (const QString &name : st.paramNames())
-                st.setParam(name, m_params.value(name));
             QVector<int> sourceOf;
-            buildFields(st.columns(), sourceOf);
-            st.openCursor(*m_read);
-            QVector<QVariant> raw;
-            while (st.fetch(raw)) {
-                QVector<QVariant> row(int(m_fields.size()));
-                for (int i = 0; i < row.size(); ++i) {
-                    const int src = sourceOf[i];
-                    const FbField &f = *m_fields[size_t(i)];
-                    if (src < 0 || f.isCalculated())
-                        continue;
-                    row[i] = f.isClientOnly() ? FbField::convert(raw[src], f.kind(), f.width(), f.name()) : raw[src];
+            int filterIndex = -1;
+            qsizetype columnCount = 0;
+            const QStringList selects = QStringList{m_selectSql} + m_moreSelects;
+            for (int part = 0; part < selects.size(); ++part) {
+                FbStatement st(m_db);
+                st.prepare(*m_read, selects[part]);
+                for (const QString &name : st.paramNames())
+                    st.setParam(name, m_params.value(name));
+                if (part == 0) {
+                    buildFields(st.columns(), sourceOf);
+                    columnCount = st.columns().size();
+                    if (m_filter)
+                        filterIndex = fieldByName(m_filterField).index();
+                } else if (st.columns().size() != columnCount) {
+                    throw FbError(QStringLiteral("The selects of a dataset give different columns"));
                 }
-                m_rows.append(std::move(row));
+                st.openCursor(*m_read);
+                QVector<QVariant> raw;
+                while (st.fetch(raw)) {
+                    QVector<QVariant> row(int(m_fields.size()));
+                    for (int i = 0; i < row.size(); ++i) {
+                        const int src = sourceOf[i];
+                        const FbField &f = *m_fields[size_t(i)];
+                        if (src < 0 || f.isCalculated())
+                            continue;
+                        row[i] = f.isClientOnly() ? FbField::convert(raw[src], f.kind(), f.width(), f.name()) : raw[src];
+                    }
+                    if (filterIndex >= 0 && !m_filter(row[filterIndex]))
+                        continue;
+                    m_rows.append(std::move(row));
+                }
+                st.free();
             }
-            st.free();
             if (started)
                 m_read->commit();
             m_state = State::Browse;

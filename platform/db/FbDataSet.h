@@ -50,8 +50,14 @@ public:
     // Only while closed.
     void setTransactions(FbTransaction *read, FbTransaction *update);
 
-    void setSelectSql(const QString &sql); // closes an open dataset
+    void setSelectSql(const QString &sql); // closes an open dataset; drops more selects and the row filter
     QString selectSql() const { return m_selectSql; }
+    // Further selects with the same columns whose rows follow those of the first, in this
+    // order (for a condition too long for one statement). Only while closed.
+    void setMoreSelectSql(const QStringList &sqls);
+    // Keeps only the fetched rows whose value of the named field the filter accepts; the
+    // others are never stored. Only while closed.
+    void setRowFilter(const QString &fieldName, std::function<bool(const QVariant &)> filter);
     void setUpdateSql(const QString &sql);
     QString updateSql() const { return m_updateSql; }
     // Values for parameters of the select, and for those of the update statement that are
@@ -146,6 +152,9 @@ private:
     FbTransaction *m_update;
     std::unique_ptr<FbStatement> m_updateStmt;
     QString m_selectSql, m_updateSql;
+    QStringList m_moreSelects;
+    QString m_filterField;
+    std::function<bool(const QVariant &)> m_filter;
     QHash<QString, QVariant> m_params;
     QVector<ExtraField> m_extra;
     QHash<QString, QString> m_displayFormats;

@@ -262,12 +262,24 @@ bool RichView::deleteSelected()
     const QVector<int> starts = itemStarts();
     m_selection.removeSelectedText();
 
+    // Paragraphs before the one where the cut begins are untouched: only the items from that
+    // paragraph's first item on are cut and regrouped, so a cut near the end of a long
+    // document costs little.
+    const int startBlock = document()->findBlock(a).blockNumber();
+    int firstItem = 0;
+    for (int i = 1, paragraph = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).paraStart && ++paragraph > startBlock)
+            break;
+        if (m_items.at(i).paraStart)
+            firstItem = i;
+    }
+
     // Cut the selected characters and paragraph breaks out of the items.
     QList<RichItem> cut;
     QVector<bool> gone;
-    cut.reserve(m_items.size());
-    gone.reserve(m_items.size());
-    for (int i = 0; i < m_items.size(); ++i) {
+    cut.reserve(m_items.size() - firstItem);
+    gone.reserve(m_items.size() - firstItem);
+    for (int i = firstItem; i < m_items.size(); ++i) {
         RichItem it = m_items.at(i);
         const int s = starts.at(i);
         const int breakPos = s - 1;   // the paragraph break before a paragraph's first item
@@ -285,15 +297,15 @@ bool RichView::deleteSelected()
         cut.append(it);
         gone.append(removed);
     }
+    if (!cut.isEmpty())
+        cut.first().paraStart = true;
 
     // Regroup into paragraphs: a paragraph keeps its non-empty items, or one empty text item
     // when nothing is left of it; every item takes the paragraph's style, which is that of
     // the paragraph's first item before the cut.
-    QList<RichItem> result;
-    result.reserve(cut.size());
+    QList<RichItem> &result = m_items;   // the untouched paragraphs stay in place
+    result.resize(firstItem);
     int mergedParaNo = -1;
-    int paragraph = -1;
-    const int startBlock = document()->findBlock(a).blockNumber();
     for (int g = 0; g < cut.size();) {
         int end = g + 1;
         while (end < cut.size() && !cut.at(end).paraStart)
@@ -319,11 +331,10 @@ bool RichView::deleteSelected()
             result[i].paraStart = i == first;
             result[i].paraNo = paraNo;
         }
-        if (++paragraph == startBlock)
+        if (g == 0)
             mergedParaNo = paraNo;
         g = end;
     }
-    m_items = result;
 
     // The paragraph where the cut began may now hold a paragraph joined to it.
     if (mergedParaNo >= 0) {

@@ -56,6 +56,7 @@ private slots:
     void disabledControlsAreQuiet();
     void failedOpenLeavesItClosed();
     void selectParams();
+    void moreSelectsAndRowFilter();
 
 private:
     void openPeople(FbDataSet &ds);
@@ -471,6 +472,40 @@ void TestFbDataSet::selectParams()
     ds.open();
     QCOMPARE(ds.recordCount(), 3);
     QCOMPARE(ds.fieldByName("ORD").asInteger(), 3);
+}
+
+// Rows of further selects follow the first one's; the row filter drops rows before they are
+// stored or calculated; setSelectSql forgets both.
+void TestFbDataSet::moreSelectsAndRowFilter()
+{
+    FbDataSet ds(*m_db);
+    int calculated = 0;
+    ds.addCalcField(QStringLiteral("TWICE"), FbFieldKind::Integer);
+    ds.setCalcFieldsHandler([&](FbDataSet &d) {
+        ++calculated;
+        d.fieldByName(QStringLiteral("TWICE")).setValue(2 * d.fieldByName(QStringLiteral("ORD")).asInteger());
+    });
+    ds.setSelectSql(QStringLiteral("select ord from people where ord > 3 order by ord"));
+    ds.setMoreSelectSql({QStringLiteral("select ord from people where ord = 1"),
+                         QStringLiteral("select ord from people where ord = 2")});
+    ds.setRowFilter(QStringLiteral("ORD"), [](const QVariant &v) { return v.toInt() != 4; });
+    ds.open();
+    QStringList got;
+    for (ds.first(); !ds.eof(); ds.next())
+        got << ds.fieldByName(QStringLiteral("ORD")).asString() + QLatin1Char('/') + ds.fieldByName(QStringLiteral("TWICE")).asString();
+    QCOMPARE(got, (QStringList{"5/10", "1/2", "2/4"}));
+    QCOMPARE(calculated, 3);
+    QVERIFY_THROWS_EXCEPTION(FbError, ds.setMoreSelectSql({}));
+
+    ds.setSelectSql(QStringLiteral("select ord from people"));
+    ds.open();
+    QCOMPARE(ds.recordCount(), 5);
+
+    // Selects of other columns are refused and leave the dataset closed.
+    ds.setSelectSql(QStringLiteral("select ord from people"));
+    ds.setMoreSelectSql({QStringLiteral("select ord, score from people")});
+    QVERIFY_THROWS_EXCEPTION(FbError, ds.open());
+    QVERIFY(!ds.isOpen());
 }
 
 DB_TEST_MAIN(TestFbDataSet)
