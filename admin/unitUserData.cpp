@@ -50,6 +50,7 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
         if (formUserData)
             formUserData->LoadTestResultList(DateBeg, DateEnd, ResList);
     };
+    InitVariantImport();
 }
 
 TformUserData::~TformUserData()

@@ -1,5 +1,7 @@
 #pragma once
 #include "GridSort.h"
+#include "FileConnection.h"
+#include "VariantImport.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -83,6 +85,16 @@ public:
     AudioCache *AudioCache1;
     AudioOut *DSAudioOut1;
 
+    // Import of test variants (ImportVariants.cpp).
+    void sButton3Click();
+    // Copies the tables of the list (lines "NAME=") from the database file into the program
+    // database: all of them, or nothing when an error stops the copy.
+    void FromFIBtoFIB(const QString &FIBDBFileName, const QStringList &AExportTables);
+    // What the last import copied and skipped, per table.
+    QVector<VariantImport::TableStats> LastImportStats;
+    // The connection through which every foreign database file is opened or created.
+    FileConnection FileConn;
+
 protected:
     void customEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -94,6 +106,7 @@ private:
     void SetupResultGrid();
     void ShowSortMarker(QTableView *grid, DataSetModel *model, const QString &field, SortMarker marker);
     void RestoreRow(FbDataSet *ds, const QStringList &keyFields, const QVariantList &key, int row);
+    void InitVariantImport();
 
     std::unique_ptr<Ui::formUserData> m_ui;
     bool m_shown = false;

@@ -234,6 +234,18 @@ void FbStatement::releaseHandles()
 void FbStatement::databaseDetaching()
 {
     releaseHandles();
+    clearDescription();
+}
+
+void FbStatement::clearDescription()
+{
+    m_columns.clear();
+    m_params.clear();
+    m_offsets.clear();
+    m_nullOffsets.clear();
+    m_positions.clear();
+    m_values.clear();
+    m_hasCursor = false;
 }
 
 void FbStatement::free()
@@ -251,13 +263,7 @@ void FbStatement::free()
         }
     }
     releaseHandles();
-    m_columns.clear();
-    m_params.clear();
-    m_offsets.clear();
-    m_nullOffsets.clear();
-    m_positions.clear();
-    m_values.clear();
-    m_hasCursor = false;
+    clearDescription();
 }
 
 void FbStatement::prepare(FbTransaction &tr, const QString &sql, bool namedParams)

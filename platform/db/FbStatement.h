@@ -67,6 +67,8 @@ private:
     void buildInput(Message &msg, Firebird::ITransaction *tra);
     void decodeRow(QVector<QVariant> &row, Firebird::ITransaction *tra);
     void releaseHandles();
+    // Forgets what the prepared statement looked like (columns, parameters, layout).
+    void clearDescription();
 
     FbDatabase &m_db;
     QString m_sql;

@@ -1,0 +1,209 @@
+#include "VariantImport.h"
+
+#include "ColumnClass.h"
+#include "FileConnection.h"
+#include "db/FbError.h"
+#include "db/FbQuery.h"
+#include "db/FbStatement.h"
+#include "db/FbTransaction.h"
+
+#include <ibase.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The insert failed because the row's key is already there (primary key, unique constraint
+// or unique index).
+bool isDuplicateKey(const FbError &e)
+{
+    return e.hasCode(isc_unique_key_violation) || e.hasCode(isc_no_dup);
+}
+
+// The inserts of one table. A row names only its non-NULL columns, so the engine gives the
+// others their default; one prepared statement serves every row with the same NULL columns.
+class TableInserter
+{
+public:
+    TableInserter(FbDatabase &db, FbTransaction &tr, const QString &table, const QVector<FbColumn> &columns)
+        : m_db(db), m_tr(tr), m_table(table), m_columns(columns)
+    {
+    }
+
+    // Inserts a row (one value per column, invalid for NULL). False when its key is already
+    // present; every other error propagates.
+    bool insert(const QVector<QVariant> &values)
+    {
+        QByteArray mask(values.size(), '0');
+        for (int i = 0; i < values.size(); ++i)
+            if (values[i].isValid())
+                mask[i] = '1';
+        FbStatement &st = statementFor(mask);
+        st.clearParams();
+        for (int i = 0; i < values.size(); ++i)
+            if (mask[i] == '1')
+                st.setParam(ColumnClass::parameterName(m_columns[i].name), values[i]);
+        try {
+            st.execute(m_tr);
+        } catch (const FbError &e) {
+            if (isDuplicateKey(e))
+                return false;
+            throw;
+        }
+        return true;
+    }
+
+private:
+    FbStatement &statementFor(const QByteArray &mask)
+    {
+        std::unique_ptr<FbStatement> &st = m_statements[mask];
+        if (!st) {
+            QStringList names, params;
+            for (int i = 0; i < m_columns.size(); ++i) {
+                if (mask[i] != '1')
+                    continue;
+                names << ColumnClass::sqlName(m_columns[i].name);
+                params << ColumnClass::parameterItem(m_columns[i]);
+            }
+            const QString sql = names.isEmpty()
+                ? QStringLiteral("insert into ") + m_table + QStringLiteral(" default values")
+                : QStringLiteral("insert into ") + m_table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+                      + QStringLiteral(") values (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+            st = std::make_unique<FbStatement>(m_db);
+            st->prepare(m_tr, sql);
+        }
+        return *st;
+    }
+
+    FbDatabase &m_db;
+    FbTransaction &m_tr;
+    QString m_table;
+    QVector<FbColumn> m_columns;
+    std::map<QByteArray, std::unique_ptr<FbStatement>> m_statements;
+};
+
+// The columns of a table of the program database, in their stored order.
+QVector<FbColumn> tableColumns(FbDatabase &db, FbTransaction &tr, const QString &table)
+{
+    FbStatement st(db);
+    st.prepare(tr, QStringLiteral("select * from ") + table);
+    return st.columns();
+}
+
+// Whether the program database holds a row of the table whose id text is exactly `id`.
+bool hasId(FbDatabase &db, FbTransaction &tr, const QString &table, const QString &id)
+{
+    FbStatement st(db);
+    st.prepare(tr, QStringLiteral("select first 1 1 from ") + table + QStringLiteral(" where UUID_TO_CHAR(ID) = :ID"));
+    st.setParam(QStringLiteral("ID"), id);
+    st.openCursor(tr);
+    QVector<QVariant> row;
+    const bool found = st.fetch(row);
+    if (found)
+        st.closeCursor();
+    return found;
+}
+
+// The file's table must hold stored rows: a view, an external table or a computed column
+// would run code of the file's own (or read outside it) while the rows are selected. A table
+// the file lacks is left to the select, whose error names it.
+void checkStoredTable(FbDatabase &file, FbTransaction &tr, const QString &table, const QVector<FbColumn> &columns)
+{
+    const QString name = table.toUpper();
+    FbQuery q(file, &tr);
+    q.setSql(QStringLiteral("select coalesce(rdb$relation_type, 0), rdb$view_blr, rdb$external_file "
+                            "from rdb$relations where rdb$relation_name = :T"));
+    q.setParam(QStringLiteral("T"), name);
+    q.execute();
+    if (q.eof())
+        return;
+    const bool stored = q.field(0).asInteger() == 0 && q.field(1).isNull() && q.field(2).isNull();
+    q.close();
+    if (!stored)
+        throw FbError(QStringLiteral("%1 of the file %2 is not a table of stored rows").arg(name, file.path()));
+
+    q.setSql(QStringLiteral("select rf.rdb$field_name from rdb$relation_fields rf "
+                            "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                            "where rf.rdb$relation_name = :T and f.rdb$computed_blr is not null"));
+    q.setParam(QStringLiteral("T"), name);
+    for (q.execute(); !q.eof(); q.next()) {
+        const QString computed = q.field(0).asString().trimmed();
+        for (const FbColumn &c : columns)
+            if (c.name.compare(computed, Qt::CaseInsensitive) == 0)
+                throw FbError(QStringLiteral("Column %1 of %2 in the file %3 is computed, not stored")
+                                  .arg(computed, name, file.path()));
+    }
+}
+
+} // namespace
+
+VariantImport::VariantImport(FileConnection &file, FbDatabase &target) : m_file(file), m_target(target) {}
+
+QString VariantImport::tableName(const QString &entry)
+{
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    return (eq < 0 ? entry : entry.left(eq)).trimmed();
+}
+
+int VariantImport::skippedRows() const
+{
+    int n = 0;
+    for (const TableStats &s : m_stats)
+        n += s.skipped;
+    return n;
+}
+
+VariantImport::Outcome VariantImport::run(const QString &fileName, const QStringList &tables)
+{
+    m_stats.clear();
+    m_file.open(fileName);
+    FileConnection::Session session(m_file);
+    FbQuery &source = m_file.pFIBDataSet1;
+
+    FbTransaction tr(m_target);
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString table = tableName(tables[i]);
+        TableStats stats;
+        stats.table = table;
+
+        const QVector<FbColumn> columns = tableColumns(m_target, tr, table);
+        checkStoredTable(m_file.pFIBDatabase1, m_file.pFIBTransaction1, table, columns);
+        QStringList selectItems;
+        for (const FbColumn &c : columns)
+            selectItems << ColumnClass::selectItem(c);
+        source.setSql(QStringLiteral("select ") + selectItems.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table);
+        source.execute();
+
+        if (table.toUpper() == QLatin1String("TBTEST")) {
+            // The first test of the file decides: a test already here means the file was
+            // imported before.
+            const QString id = source.eof() ? QString() : source.fieldByName(QStringLiteral("ID")).asString();
+            if (!id.isEmpty() && hasId(m_target, tr, table, id)) {
+                source.close();
+                if (tr.isActive())
+                    tr.rollback();
+                return Outcome::AlreadyImported;
+            }
+        }
+
+        TableInserter inserter(m_target, tr, table, columns);
+        QVector<QVariant> values(columns.size());
+        for (; !source.eof(); source.next()) {
+            ++stats.rows;
+            if (progress)
+                progress(i + 1, int(tables.size()), stats.rows);
+            for (int q = 0; q < columns.size(); ++q)
+                values[q] = ColumnClass::copyValue(source.field(q));
+            if (inserter.insert(values))
+                ++stats.inserted;
+            else
+                ++stats.skipped;
+        }
+        source.close();
+        m_stats.append(stats);
+    }
+    if (tr.isActive())
+        tr.commit();
+    return Outcome::Copied;
+}

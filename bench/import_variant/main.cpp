@@ -1,0 +1,215 @@
+// Imports a test-variant file of 150 tasks with about 10 MB of recordings into a fresh copy of
+// the program database, and copies the same rows into another fresh copy with nothing but
+// prepared statements in one transaction (the least the engine can be asked to do). Each is
+// run three times, alternating; prints the best times and their ratio.
+// Usage: bench_import_variant [tasks] [megabytes of audio]
+#include "FileConnection.h"
+#include "VariantImport.h"
+#include "db/FbDatabase.h"
+#include "db/FbError.h"
+#include "db/FbQuery.h"
+#include "db/FbSqlText.h"
+#include "db/FbStatement.h"
+#include "db/FbTransaction.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+const QStringList kTables = {QStringLiteral("TBTEST"),         QStringLiteral("TBMAKETINGROUP"),
+                             QStringLiteral("TBMAKET"),        QStringLiteral("TBTESTTASK"),
+                             QStringLiteral("TBTESTMATERIAL"), QStringLiteral("TBMAKETOFTASK")};
+
+QByteArray newId()
+{
+    return QUuid::createUuid().toRfc4122();
+}
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1664525u + 1013904223u;
+        b[i] = char(x >> 24);
+    }
+    return b;
+}
+
+void exec(FbDatabase &db, FbTransaction &tr, const QString &sql, const QVariantList &values = {})
+{
+    FbStatement st(db);
+    st.prepare(tr, sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.setParam(i, values[i]);
+    st.execute(tr);
+}
+
+// The file: one test, one variant group and variant, `tasks` tasks in three sections, one
+// recording per five tasks of the first section and a text per five tasks of the others.
+void makeVariantFile(const QString &path, int tasks, int audioBytes)
+{
+    QFile f(QStringLiteral(OSTREL_SQL_DIR "/01_schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw FbError(QStringLiteral("Cannot read the schema script"));
+    const QStringList statements = FbSqlText::splitStatements(QString::fromUtf8(f.readAll()));
+
+    FbDatabase db;
+    db.create(path, 16384);
+    for (const QString &t : kTables)
+        for (const QString &s : statements)
+            if (s.trimmed().startsWith(QStringLiteral("CREATE TABLE ") + t + QLatin1Char(' '), Qt::CaseInsensitive)) {
+                FbQuery q(db);
+                q.execute(s);
+            }
+
+    FbTransaction tr(db);
+    const QByteArray test = newId(), group = newId(), variant = newId();
+    const QByteArray level = QUuid(QStringLiteral("E2726EDE-C17C-4121-B0CA-9B319E63C7F4")).toRfc4122();
+    const QString groupText = QUuid::fromRfc4122(group).toString(QUuid::WithBraces).toUpper();
+    exec(db, tr, QStringLiteral("insert into tbtest (id, name, dateofcreate, opened, maketingroupids) values (?, ?, current_timestamp, 'T', ?)"),
+         {test, QStringLiteral("Бенчмарк"), QLatin1Char('\'') + groupText + QLatin1Char('\'')});
+    exec(db, tr, QStringLiteral("insert into tbmaketingroup (id, levelid) values (?, ?)"), {group, level});
+    exec(db, tr, QStringLiteral("insert into tbmaket (id, code, MAKETGROUPID) values (?, '1', ?)"), {variant, group});
+
+    const int perSection = tasks / 3;
+    const int recordings = qMax(1, perSection / 5);
+    const QByteArray sections[3] = {QUuid(QStringLiteral("60BE480E-79EF-4B96-9CDC-3EAFFB4D4150")).toRfc4122(),
+                                    QUuid(QStringLiteral("C9D32554-B4D3-4B4E-B613-92BBC8B99681")).toRfc4122(),
+                                    QUuid(QStringLiteral("75142E35-DD32-4809-942F-19C80E4378B6")).toRfc4122()};
+    QByteArray material;
+    for (int i = 0; i < tasks; ++i) {
+        const int section = qMin(2, i / qMax(1, perSection));
+        if (i % 5 == 0) {
+            material = newId();
+            const bool sound = section == 0;
+            exec(db, tr, QStringLiteral("insert into tbtestmaterial (id, contenttype, content) values (?, ?, ?)"),
+                 {material, sound ? QStringLiteral("sound") : QStringLiteral("text"),
+                  sound ? pattern(audioBytes / recordings, i) : pattern(4000, i)});
+        }
+        const QByteArray task = newId();
+        const QByteArray rtf = "{\\rtf1\\ansi " + pattern(600, i).toHex() + "}";
+        exec(db, tr,
+             QStringLiteral("insert into tbtesttask (id, num, keyanswer, question, answera, answerb, answerc, answerd, "
+                            "answere, questionending, groupid, testmaterialid) values (?, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?)"),
+             {task, i % qMax(1, perSection) + 1, pattern(2, i), rtf, rtf.left(120), rtf.left(130), rtf.left(140),
+              rtf.left(150), rtf.left(60), sections[section], material});
+        exec(db, tr, QStringLiteral("insert into tbmaketoftask (maketid, testtaskid) values (?, ?)"), {variant, task});
+    }
+    tr.commit();
+    db.detach();
+}
+
+QString freshProgramDatabase(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(OSTREL_BUILD_DIR "/ostrel.dat"), path))
+        throw FbError(QStringLiteral("Cannot copy ostrel.dat"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+// The import as the main window runs it, with its caption on a window.
+double importSeconds(const QString &file, const QString &program, QWidget &window)
+{
+    FbDatabase db;
+    db.attach(program);
+    FileConnection conn;
+    VariantImport imp(conn, db);
+    QElapsedTimer sinceShown;
+    imp.progress = [&](int table, int count, int row) {
+        window.setWindowTitle(QStringLiteral("Таблица ") + QString::number(table) + QStringLiteral(" из ")
+                              + QString::number(count) + QStringLiteral(" / Строка: ") + QString::number(row));
+        if (!sinceShown.isValid() || sinceShown.elapsed() >= 100) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceShown.start();
+        }
+    };
+    QElapsedTimer t;
+    t.start();
+    imp.run(file, {QStringLiteral("TBTEST="), QStringLiteral("TBMAKETINGROUP="), QStringLiteral("TBMAKET="),
+                   QStringLiteral("TBTESTTASK="), QStringLiteral("TBTESTMATERIAL="), QStringLiteral("TBMAKETOFTASK=")});
+    const double s = t.nsecsElapsed() / 1e9;
+    db.detach();
+    return s;
+}
+
+// The same rows with plain statements: every column as it is stored, one transaction.
+double bareCopySeconds(const QString &file, const QString &program)
+{
+    FbDatabase db;
+    db.attach(program);
+    QElapsedTimer t;
+    t.start();
+    FbDatabase src;
+    src.attach(file);
+    FbTransaction rtr(src), wtr(db);
+    for (const QString &table : kTables) {
+        FbStatement cols(db);
+        cols.prepare(wtr, QStringLiteral("select * from ") + table);
+        QStringList names, marks;
+        for (const FbColumn &c : cols.columns()) {
+            names << c.name;
+            marks << QStringLiteral("?");
+        }
+        FbStatement sel(src), ins(db);
+        sel.prepare(rtr, QStringLiteral("select ") + names.join(QLatin1Char(',')) + QStringLiteral(" from ") + table);
+        ins.prepare(wtr, QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                             + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        sel.openCursor(rtr);
+        QVector<QVariant> row;
+        while (sel.fetch(row)) {
+            for (int i = 0; i < row.size(); ++i)
+                ins.setParam(i, row[i]);
+            ins.execute(wtr);
+        }
+    }
+    wtr.commit();
+    rtr.commit();
+    src.detach();
+    const double s = t.nsecsElapsed() / 1e9;
+    db.detach();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int tasks = argc > 1 ? QByteArray(argv[1]).toInt() : 150;
+    const int megabytes = argc > 2 ? QByteArray(argv[2]).toInt() : 10;
+    QTemporaryDir dir;
+    try {
+        const QString file = dir.filePath(QStringLiteral("bench.ptd"));
+        makeVariantFile(file, tasks, megabytes * 1024 * 1024);
+        std::printf("variant file: %d tasks, %.1f MB\n", tasks, QFile(file).size() / 1048576.0);
+        QWidget window;
+        window.show();
+        double bestImport = 1e9, bestBare = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const double b = bareCopySeconds(file, freshProgramDatabase(dir, QStringLiteral("bare.dat")));
+            const double i = importSeconds(file, freshProgramDatabase(dir, QStringLiteral("import.dat")), window);
+            std::printf("run %d: import %.3f s, bare copy %.3f s\n", run + 1, i, b);
+            bestImport = qMin(bestImport, i);
+            bestBare = qMin(bestBare, b);
+        }
+        std::printf("best: import %.3f s, bare copy %.3f s, ratio %.2f (goal <= 1.5)\n", bestImport, bestBare,
+                    bestImport / bestBare);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
