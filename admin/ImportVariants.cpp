@@ -50,6 +50,8 @@ void TformUserData::sButton3Click()
     dtmdFireBird->fbtbTest->close();
     dtmdFireBird->fbdsTestList->close();
     ReopenTestList();
+    SetupTestGrid();
+    SelectCurrentTest();
 
     // As at the first activation: only an examinee starts tests, and only when there is one.
     FbDataSet *tests = formConnector->dtsrTest->dataSet();

@@ -114,6 +114,8 @@ void TstImportWindow::importMakesTestReady()
         path.chop(4);
     FileDialog::setNextFileName(path);
     formUserData->ui()->sButton1->setEnabled(!startEnabled);
+    CurTestId.clear();
+    CurMaketId.clear();
     formUserData->sButton3Click();
 
     QCOMPARE(formUserData->windowTitle(), QStringLiteral("Таблица 6 из 6 / Строка: 3"));
@@ -124,6 +126,10 @@ void TstImportWindow::importMakesTestReady()
     // The tests list offers the new test, and its variant loads as the test window needs it.
     FbDataSet *list = dtmdFireBird->fbdsTestList;
     QVERIFY(list->isOpen());
+    // The current row is selected again.
+    QVERIFY(!CurTestId.isEmpty());
+    QCOMPARE(CurTestId, list->fieldByName(QStringLiteral("TESTID")).asString());
+    QCOMPARE(CurMaketId, list->fieldByName(QStringLiteral("MAKETID")).asString());
     QVERIFY(list->locate(QStringLiteral("TESTID"), sampleTestId(tag)));
     LoadTestLevels(sampleTestId(tag));
     QCOMPARE(dtmdFireBird->fbtbLevel->recordCount(), 1);
