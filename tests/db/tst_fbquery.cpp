@@ -21,6 +21,7 @@ private slots:
     void withoutAutoCommitWorkWaitsForCommit();
     void selectStreamsRowByRow();
     void returningGivesItsRow();
+    void queryOutlivesReattach();
 
 private:
     QString m_path;
@@ -225,6 +226,26 @@ void TestFbQuery::returningGivesItsRow()
     QCOMPARE(q.fieldByName("ID").asInteger(), id);
     QCOMPARE(q.fieldByName("TWICE").asInteger(), 10);
     QVERIFY(!q.next());
+}
+
+// A query that belongs to a connection used for one file after another: what it knew of the
+// statement before the detach must not shape the next one.
+void TestFbQuery::queryOutlivesReattach()
+{
+    const int id = m_nextId++;
+    FbQuery q(*m_db);
+    q.execute(QStringLiteral("insert into vals (id, v20, i) values (%1, 'first', 7)").arg(id));
+    q.execute(QStringLiteral("select v20, i, bi from vals where id = %1").arg(id));
+    QCOMPARE(q.fieldByName("V20").asString(), QStringLiteral("first"));
+    m_db->detach();
+    m_db->attach(m_path);
+    q.setSql(QStringLiteral("select i, v20 from vals where id = :ID"));
+    q.setParam(QStringLiteral("ID"), id);
+    q.execute();
+    QCOMPARE(q.fieldCount(), 2);
+    QCOMPARE(q.field(0).asInteger(), 7);
+    QCOMPARE(q.field(1).asString(), QStringLiteral("first"));
+    q.close();
 }
 
 DB_TEST_MAIN(TestFbQuery)
