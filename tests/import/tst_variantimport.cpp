@@ -67,6 +67,7 @@ private slots:
     void unreadableFileChangesNothing();
     void columnClasses_data();
     void columnClasses();
+    void createdFileOpensAgain();
 
 private:
     QString newFile(const QStringList &sql);
@@ -441,6 +442,30 @@ void TstVariantImport::columnClasses()
     } else {
         QCOMPARE(got.toString(), expected);
     }
+}
+
+void TstVariantImport::createdFileOpensAgain()
+{
+    // The connection also makes files (results files): page size 16384, character set UTF8,
+    // and a made file opens again through the same connection.
+    const QString path = newDbPath(QStringLiteral("created.vmr"));
+    m_file.create(path);
+    {
+        FileConnection::Session session(m_file);
+        m_file.pFIBScripter1.setScript(QStringLiteral("create table t (id integer, name varchar(10));\n"
+                                                      "insert into t values (1, 'Әлия');"));
+        m_file.pFIBScripter1.execute();
+    }
+    QVERIFY(!m_file.isOpen());
+    m_file.open(path);
+    FileConnection::Session session(m_file);
+    FbQuery &q = m_file.pFIBDataSet1;
+    q.execute(QStringLiteral("select mon$page_size, (select trim(rdb$character_set_name) from rdb$database), "
+                             "(select name from t) from mon$database"));
+    QCOMPARE(q.field(0).asInteger(), 16384);
+    QCOMPARE(q.field(1).asString(), QStringLiteral("UTF8"));
+    QCOMPARE(q.field(2).asString(), QStringLiteral("Әлия"));
+    q.close();
 }
 
 DB_TEST_MAIN(TstVariantImport)
