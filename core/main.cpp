@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "GuiCall.h"
 #include "Messages.h"
+#include "TerminationSignals.h"
 #include "admin/unitUserData.h"
 #include "core/unitConnector.h"
 #include "core/unitFireBird.h"
@@ -45,6 +46,7 @@ void FinalizeUnits()
 
 int main(int argc, char *argv[])
 {
+    TerminationSignals::block();
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("ostrel"));
     app.setQuitOnLastWindowClosed(false);
@@ -71,6 +73,10 @@ int main(int argc, char *argv[])
     dtmdFireBird = new TdtmdFireBird;
     formConnector->BindDataSources();
     formLang = new TformLang;
+
+    // A termination signal leaves every event loop, modal windows' included, so the stop
+    // sequence below runs and the settings are written.
+    TerminationSignals::install([](int) { QCoreApplication::exit(0); });
 
     formUserData->show();
     app.exec();

@@ -7,11 +7,15 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <csignal>
+
 class TestSingleInstance : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void secondStartEndsSilently();
+    void terminationSignalRunsStopSequence_data();
+    void terminationSignalRunsStopSequence();
 };
 
 static TestEnv *env = nullptr;
@@ -63,6 +67,44 @@ void TestSingleInstance::secondStartEndsSilently()
         first.kill();
         first.waitForFinished();
     }
+}
+
+// Ctrl+C, a logout or `kill` while the login window is open (the database engine has been
+// loaded by then and has put in signal handlers of its own): the program leaves its modal
+// window and the main loop, runs the stop sequence (settings written) and ends with 0.
+void TestSingleInstance::terminationSignalRunsStopSequence_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestSingleInstance::terminationSignalRunsStopSequence()
+{
+    QFETCH(int, signal);
+    const QString exe = TestEnv::buildDir() + QStringLiteral("/ostrel");
+    const QString dataDir = env->dataHome() + QStringLiteral("/Velmora5");
+    const QString ini = dataDir + QStringLiteral("/ostrel.ini");
+    QFile::remove(ini);
+
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(pe);
+    p.start(exe, {});
+    QVERIFY(p.waitForStarted());
+    // The working database is in place once the main window has connected; give the login
+    // window a moment to come up.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataDir + QStringLiteral("/ostrel.dat")), 15000);
+    QTest::qWait(1500);
+    QCOMPARE(p.state(), QProcess::Running);
+
+    ::kill(pid_t(p.processId()), signal);
+    QVERIFY2(p.waitForFinished(10000), "the program did not end on the signal");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(QFile::exists(ini));
 }
 
 int main(int argc, char **argv)
