@@ -1,5 +1,5 @@
 #pragma once
-#include "PtdSpec.h"
+#include "PtdVariant.h"
 
 #include <QString>
 

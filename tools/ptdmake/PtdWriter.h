@@ -1,5 +1,5 @@
 #pragma once
-#include "PtdSpec.h"
+#include "PtdVariant.h"
 
 #include <QStringList>
 
@@ -26,7 +26,7 @@ struct PtdWriteOptions
     QStringList finalSql;
 };
 
-// Fills every empty id of the spec: a fresh GUID for the test; for the other objects a
+// Fills every empty id of the variant: a fresh GUID for the test; for the other objects a
 // name-based GUID derived from the test id and the object's place, so the same spec with
 // the same test id always gives the same ids. Ids already given are put in upper case.
 void assignPtdIds(VariantSpec &spec);
@@ -39,7 +39,7 @@ void checkPtdSpec(const VariantSpec &spec);
 // the six tables and fills them. On an error the partial file is removed.
 void writePtd(const VariantSpec &spec, const QString &path, const PtdWriteOptions &options = {});
 
-// Inserts the spec's rows into the six tables of an open database: a variant file, or the
+// Inserts the variant's rows into the six tables of an open database: a variant file, or the
 // program database itself for a test that needs a variant loaded without an import. Empty
 // ids are filled as by assignPtdIds on a copy, so call that first to know them.
 void insertPtdRows(const VariantSpec &spec, FbDatabase &db);
@@ -48,5 +48,5 @@ void insertPtdRows(const VariantSpec &spec, FbDatabase &db);
 QStringList ptdTableNames();
 // Their CREATE TABLE statements, as resources/sql/01_schema.sql has them.
 QStringList ptdTableDdl();
-// The tbtest.maketingroupids text that writePtd stores for the spec.
+// The tbtest.maketingroupids text that writePtd stores for the variant.
 QString ptdMaketInGroupIds(const VariantSpec &spec);

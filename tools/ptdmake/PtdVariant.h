@@ -9,7 +9,7 @@
 // A test variant file described in memory: one test with its variant groups (one per
 // level), their variants, the tasks the variants are made of and the shared materials.
 // Ids are 36-character GUID texts; an empty id is filled in by assignPtdIds (writePtd does
-// that on its own copy). Objects refer to each other by index into the spec's lists.
+// that on its own copy). Objects refer to each other by index into the variant's lists.
 
 // A shared material: a text or a recording that several tasks refer to.
 struct PtdMaterial
