@@ -1,0 +1,458 @@
+// The workstation from end to end through its real windows, as a user drives it: an examinee
+// logs in over a fresh data folder, imports a variant file, sits the test twice and reads the
+// journal; the administrator later sees both results and closes the test, after which an
+// examinee can no longer start it.
+#include "Application.h"
+#include "FileDialog.h"
+#include "IniFile.h"
+#include "mainwin/MainWindowFixture.h"
+#include "Messages.h"
+#include "MsgBox.h"
+#include "PtdReference.h"
+#include "PtdWriter.h"
+#include "RadioGroup.h"
+#include "RtfText.h"
+#include "admin/unitUserData.h"
+#include "core/unitConnector.h"
+#include "core/unitFireBird.h"
+#include "core/unitLang.h"
+#include "core/unitSettings.h"
+#include "db/DataSetModel.h"
+#include "db/FbDataSet.h"
+#include "support/TestEnv.h"
+#include "testing/TestModel.h"
+#include "testing/unitMain.h"
+#include "testing/unitSplashMain.h"
+#include "ui_formMain.h"
+#include "ui_formSplashMain.h"
+#include "ui_formUserData.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace fixture;
+
+namespace {
+
+const QString kTestId = QStringLiteral("5E2E0000-1C2D-4E5F-8A1B-2C3D4E5F6A01");
+const QString kLastName = QStringLiteral("Жумабаева");
+const QString kFirstName = QStringLiteral("Алия");
+const QString kPassword = QStringLiteral("qelvo584");
+
+// Answers of one sitting per section, one letter per task in number order; a blank leaves
+// the task unanswered.
+struct Plan
+{
+    QString answers[MaxSections];
+};
+
+// Listening: two tasks on a one-second recording (keys A, B); lexicon and grammar: two tasks
+// without material (C, D); reading: two tasks on a text (B, A).
+VariantSpec variantSpec()
+{
+    VariantSpec spec;
+    spec.testId = kTestId;
+    spec.testName = QStringLiteral("Проверочный тест");
+    PtdMaterial sound;
+    sound.contentType = QStringLiteral("sound");
+    QFile tone(TestEnv::buildDir() + QStringLiteral("/testdata/tone1s.mp3"));
+    if (tone.open(QIODevice::ReadOnly))
+        sound.content = tone.readAll();
+    PtdMaterial text;
+    text.content = plainTextToRtf(QStringLiteral("Текст для чтения."));
+    spec.materials = {sound, text};
+    auto task = [](int section, int num, int material, const QString &key) {
+        PtdTask t;
+        t.num = num;
+        t.sectionId = PtdReference::sectionId(section);
+        t.material = material;
+        t.keyAnswer = key;
+        t.question = plainTextToRtf(QStringLiteral("Вопрос %1.%2").arg(section).arg(num));
+        t.answerA = plainTextToRtf(QStringLiteral("один"));
+        t.answerB = plainTextToRtf(QStringLiteral("два"));
+        t.answerC = plainTextToRtf(QStringLiteral("три"));
+        t.answerD = plainTextToRtf(QStringLiteral("четыре"));
+        return t;
+    };
+    spec.tasks = {task(1, 1, 0, QStringLiteral("A")), task(1, 2, 0, QStringLiteral("B")),
+                  task(2, 1, -1, QStringLiteral("C")), task(2, 2, -1, QStringLiteral("D")),
+                  task(3, 1, 1, QStringLiteral("B")), task(3, 2, 1, QStringLiteral("A"))};
+    PtdVariantGroup a1;
+    a1.levelId = PtdReference::levelId(QStringLiteral("A1"));
+    a1.variants = {PtdVariant{QString(), QStringLiteral("1"), {0, 1, 2, 3, 4, 5}}};
+    spec.groups = {a1};
+    assignPtdIds(spec);
+    return spec;
+}
+
+QString Pct(const char *text)
+{
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const MsgBox::Record &r : MsgBox::shown())
+        texts << r.text;
+    return texts;
+}
+
+QStringList column(FbDataSet *ds, const QString &name)
+{
+    QStringList values;
+    for (int r = 0; r < ds->recordCount(); ++r)
+        values << ds->valueAt(r, ds->fieldIndex(name)).toString();
+    return values;
+}
+
+QString caption(QTableView *grid, const QString &field)
+{
+    auto *model = static_cast<DataSetModel *>(grid->model());
+    return model->headerData(model->columnOf(field), Qt::Horizontal).toString();
+}
+
+QString langText(const QString &lang, const QString &key)
+{
+    return IniFile(TestEnv::buildDir() + QLatin1Char('/') + lang + QStringLiteral(".lng"))
+        .readString(QStringLiteral("GlobalTranslate"), key, QString());
+}
+
+void clickRowOf(QTableView *grid, FbDataSet *ds, const QString &field, const QString &value)
+{
+    const int row = column(ds, field).indexOf(value);
+    QVERIFY2(row >= 0, qPrintable(value));
+    int col = 0;
+    while (col < grid->model()->columnCount() && grid->isColumnHidden(col))
+        ++col;
+    const QModelIndex cell = grid->model()->index(row, col);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QCOMPARE(ds->row(), row);
+}
+
+QPair<int, int> onScreen() { return {CurrentSection, Section(CurrentSection).CurrentTaskGroup}; }
+
+// Picks the plan's answers for the tasks on screen with clicks on the radio buttons.
+void answerOnScreen(const Plan &plan)
+{
+    const TTaskGroup &group = Section(CurrentSection).group(Section(CurrentSection).CurrentTaskGroup);
+    for (int t = 1; t <= group.TaskCount; ++t) {
+        const QString &planned = plan.answers[CurrentSection - 1];
+        const int n = group.task(t).Number - 1;
+        const QChar letter = n >= 0 && n < planned.size() ? planned[n] : QChar(u' ');
+        if (letter == u' ')
+            continue;
+        auto *rg = formMain->findChild<RadioGroup *>(QStringLiteral("sRadioGroup%1").arg(t));
+        QVERIFY(rg && rg->isVisible());
+        QRadioButton *b = rg->button(letter.unicode() - u'A');
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+        QCOMPARE(group.task(t).Answer, letter.unicode() - u'A');
+    }
+}
+
+// A program run whose login and test windows are driven by the test through their controls.
+class Run : public Program
+{
+public:
+    using Program::Program;
+    std::function<void()> login;    // fills and confirms the login window
+    std::function<void()> sitting;  // works through the test window
+    int testWindowShown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (watched == formSplashMain) {
+            QTimer::singleShot(0, formSplashMain, [this] {
+                if (login)
+                    login();
+                // Whatever failed above, the modal window does not stay open.
+                if (formSplashMain->isVisible())
+                    formSplashMain->reject();
+            });
+        } else if (watched == formMain) {
+            ++testWindowShown;
+            QTimer::singleShot(0, formMain, [this] {
+                if (sitting)
+                    sitting();
+                if (formMain->isVisible()) {
+                    MsgBox::setAutoAnswer(true);
+                    formMain->close();
+                }
+            });
+        }
+        return false;
+    }
+};
+
+// Types the text key by key, also letters that have no key code of their own.
+void typeText(QWidget *w, const QString &text)
+{
+    w->setFocus();
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void loginExaminee(const QString &lastName, const QString &firstName)
+{
+    Ui::formSplashMain *u = formSplashMain->ui();
+    u->ComboBox5->setCurrentIndex(0);
+    typeText(u->Edit5, lastName);
+    typeText(u->Edit6, firstName);
+    u->ComboBox1->setCurrentIndex(2);
+    u->ComboBox2->setCurrentIndex(4);
+    QTest::mouseClick(u->Button3, Qt::LeftButton);
+}
+
+void loginAdministrator()
+{
+    Ui::formSplashMain *u = formSplashMain->ui();
+    u->ComboBox5->setCurrentIndex(1);
+    QTest::keyClicks(u->Edit1, kPassword);
+    QTest::mouseClick(u->Button3, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestEndToEnd(TestEnv &env) : m_env(env) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void examineeSittings();
+    void administratorClosesTest();
+
+private:
+    std::unique_ptr<Run> start(std::function<void()> login);
+    // One sitting from the tests page: the variant selected, started, answered and finished.
+    void sit(Run &run, const Plan &plan, int answered);
+    // The journal row of the result and its analysis against the plan.
+    void checkResult(const QString &resultId, const Plan &plan);
+
+    TestEnv &m_env;
+    VariantSpec m_spec;
+    QString m_variantFile;
+    QString m_dataDir;
+    QStringList m_errors;
+    QStringList m_resultIds;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    SettingsInitialization();
+    CurrentLanguage = QStringLiteral("Russian");
+    Application::setErrorHandler([this](const QString &text) { m_errors << text; });
+    QVERIFY(QFile::exists(TestEnv::buildDir() + QStringLiteral("/ostrel.dat")));
+    m_spec = variantSpec();
+    QVERIFY(!m_spec.materials[0].content.isEmpty());
+    m_variantFile = m_env.root() + QStringLiteral("/e2e.ptd");
+    writePtd(m_spec, m_variantFile);
+}
+
+std::unique_ptr<Run> TestEndToEnd::start(std::function<void()> login)
+{
+    auto run = std::make_unique<Run>(m_env);
+    if (m_dataDir.isEmpty())
+        m_dataDir = DataDir;
+    else
+        DataDir = m_dataDir;   // a later start over the same data folder
+    run->login = std::move(login);
+    run->activate(Login::Cancel);
+    return run;
+}
+
+void TestEndToEnd::sit(Run &run, const Plan &plan, int answered)
+{
+    Ui::formUserData *u = formUserData->ui();
+    const QString maketId = m_spec.groups[0].variants[0].id;
+    clickRowOf(u->sDBGrid1, dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID"), maketId);
+
+    bool finished = false;
+    run.sitting = [&] {
+        Ui::formMain *w = formMain->ui();
+        // The recording plays first; the navigation waits for its end.
+        QCOMPARE(onScreen(), qMakePair(1, 1));
+        QVERIFY(formMain->audioPlaying());
+        QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);
+        QCOMPARE(onScreen(), qMakePair(1, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!formMain->audioPlaying(), 15000);
+
+        answerOnScreen(plan);
+        QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);   // ">>"
+        QCOMPARE(CurrentSection, 2);
+        answerOnScreen(plan);
+        // The reading section through its list.
+        QListWidget *reading = w->sListBox4;
+        QTest::mouseClick(reading->viewport(), Qt::LeftButton, {}, reading->visualItemRect(reading->item(0)).center());
+        QCOMPARE(onScreen(), qMakePair(3, 1));
+        answerOnScreen(plan);
+        QTest::mouseClick(w->sBitBtn1, Qt::LeftButton);   // "<<"
+        QCOMPARE(CurrentSection, 2);
+        answerOnScreen(plan);
+        QCOMPARE(AnsweredCount, answered);
+
+        MsgBox::clearShown();
+        if (UnansweredCount > 0)
+            MsgBox::setNextAnswer(QMessageBox::Ok);   // yes, end it with tasks unanswered
+        QTest::mouseClick(w->sBitBtn3, Qt::LeftButton);
+        QVERIFY(!formMain->isVisible());
+        finished = true;
+    };
+    const int shownBefore = run.testWindowShown;
+    QTest::mouseClick(u->sButton1, Qt::LeftButton);
+    QCOMPARE(run.testWindowShown, shownBefore + 1);
+    QVERIFY(finished);
+    run.sitting = nullptr;
+
+    const QString resultText = Messages::BreakLines(Messages::Format(QStringLiteral("TestResult"),
+                                                {kLastName, kFirstName,
+                                                 CurLevelName, answered, 6}));
+    QVERIFY2(shownTexts().contains(resultText), qPrintable(resultText + QStringLiteral(" || ") + shownTexts().join(QStringLiteral(" | "))));
+    QCOMPARE(u->sPageControl1->currentWidget(), u->tbshResultList);
+    const QString id = formMain->storedResultId();
+    QVERIFY(!id.isEmpty());
+    QVERIFY(!m_resultIds.contains(id));
+    m_resultIds << id;
+}
+
+void TestEndToEnd::checkResult(const QString &resultId, const Plan &plan)
+{
+    static const char *const keys[MaxSections] = {"AB", "CD", "BA"};
+    FbDataSet *journal = dtmdFireBird->fbdsTestResult;
+    const int row = column(journal, QStringLiteral("RESULTID")).indexOf(resultId);
+    QVERIFY(row >= 0);
+    journal->setRow(row);
+
+    OpenProcessData(QLatin1Char('\'') + resultId + QLatin1Char('\''));
+    FbDataSet *ds = dtmdFireBird->fbtbProcess;
+    QCOMPARE(ds->recordCount(), 1);
+    int total = 0;
+    for (int s = 0; s < MaxSections; ++s) {
+        const QString n = QString::number(s + 1);
+        QString analysis;
+        int score = 0;
+        for (int t = 0; t < 2; ++t) {
+            const bool right = plan.answers[s][t] == QLatin1Char(keys[s][t]);
+            analysis += right ? u'1' : u'0';
+            score += right;
+        }
+        total += score;
+        QCOMPARE(journal->valueAt(row, journal->fieldIndex(QStringLiteral("BALL") + n)).toInt(), score);
+        QCOMPARE(ds->fieldByName(QStringLiteral("KEY%1DEC").arg(n)).asString(), QString::fromLatin1(keys[s]));
+        QCOMPARE(ds->fieldByName(QStringLiteral("ANS%1DEC").arg(n)).asString().trimmed(), plan.answers[s].trimmed());
+        QCOMPARE(ds->fieldByName(QStringLiteral("ANALIZ") + n).asString(), analysis);
+        QCOMPARE(ds->fieldByName(QStringLiteral("BALL") + n).asInteger(), score);
+        QCOMPARE(ds->fieldByName(QStringLiteral("BALLPRO") + n).asString(),
+                 score == 0 ? Pct("0.00 %") : score == 1 ? Pct("50.00 %") : Pct("100.00 %"));
+    }
+    QCOMPARE(journal->valueAt(row, journal->fieldIndex(QStringLiteral("BALLALL"))).toInt(), total);
+}
+
+void TestEndToEnd::examineeSittings()
+{
+    auto run = start([] { loginExaminee(kLastName, kFirstName); });
+    Ui::formUserData *u = formUserData->ui();
+    QVERIFY(formUserData->isVisible());
+    QVERIFY(!CurrentMemberId.isEmpty());
+    QVERIFY(u->sPanel3->isHidden());   // the examinee's view
+    QVERIFY(!u->sButton1->isEnabled()); // nothing to start yet
+
+    // The variant file through the import button.
+    FileDialog::setNextFileName(m_variantFile);
+    QTest::mouseClick(u->sButton3, Qt::LeftButton);
+    const QString maketId = m_spec.groups[0].variants[0].id;
+    QCOMPARE(column(dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID")), QStringList{maketId});
+    QVERIFY(u->sButton1->isEnabled());
+
+    // First sitting: listening one right and one wrong, grammar one right and one left out,
+    // reading both right.
+    const Plan first{{QStringLiteral("AC"), QStringLiteral("C "), QStringLiteral("BA")}};
+    sit(*run, first, 5);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID")), QStringList{m_resultIds[0]});
+    checkResult(m_resultIds[0], first);
+
+    // The language changes mid-way: the grids take the new captions and keep their rows.
+    for (const auto &[button, lang] : {std::pair{u->btbtLangKz, QStringLiteral("Kazakh")},
+                                       std::pair{u->btbtLangRu, QStringLiteral("Russian")}}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(CurrentLanguage, lang);
+        QCOMPARE(caption(u->sDBGrid1, QStringLiteral("TESTNAME")), langText(lang, QStringLiteral("dgb1_TESTNAME")));
+        QCOMPARE(caption(u->sDBGrid2, QStringLiteral("LASTNAME")), langText(lang, QStringLiteral("dgb2_LASTNAME")));
+        QCOMPARE(column(dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID")), QStringList{maketId});
+        QCOMPARE(column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID")), QStringList{m_resultIds[0]});
+        QCOMPARE(u->sDBGrid2->model()->rowCount(), 1);
+    }
+
+    // Second sitting: listening both right, grammar both wrong, reading left out.
+    u->sPageControl1->setCurrentWidget(u->tbshTestList);
+    const Plan second{{QStringLiteral("AB"), QStringLiteral("DC"), QStringLiteral("  ")}};
+    sit(*run, second, 4);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList ids = column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID"));
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()), QSet<QString>(m_resultIds.begin(), m_resultIds.end()));
+    checkResult(m_resultIds[1], second);
+    checkResult(m_resultIds[0], first);
+    QCOMPARE(m_errors, QStringList());
+
+    u->btnExit->click();
+}
+
+void TestEndToEnd::administratorClosesTest()
+{
+    QCOMPARE(m_resultIds.size(), 2);
+    const QString maketId = m_spec.groups[0].variants[0].id;
+    {
+        auto run = start(loginAdministrator);
+        Ui::formUserData *u = formUserData->ui();
+        QVERIFY(CurrentMemberId.isEmpty());
+        QVERIFY(!u->sPanel3->isHidden());
+        QStringList ids = column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID"));
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()), QSet<QString>(m_resultIds.begin(), m_resultIds.end()));
+        QCOMPARE(ids.size(), 2);
+
+        u->sPageControl1->setCurrentWidget(u->tbshTestList);
+        clickRowOf(u->sDBGrid1, dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID"), maketId);
+        QCOMPARE(column(dtmdFireBird->fbdsTestList, QStringLiteral("OPENID")), QStringList{QStringLiteral("T")});
+        QTest::mouseClick(u->btnChangeTestState, Qt::LeftButton);
+        QCOMPARE(column(dtmdFireBird->fbdsTestList, QStringLiteral("OPENID")), QStringList{QStringLiteral("F")});
+        u->btnExit->click();
+    }
+
+    // The examinee's next start of the closed test is refused.
+    auto run = start([] { loginExaminee(kLastName, kFirstName); });
+    Ui::formUserData *u = formUserData->ui();
+    clickRowOf(u->sDBGrid1, dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID"), maketId);
+    MsgBox::clearShown();
+    QTest::mouseClick(u->sButton1, Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList{Messages::Text(QStringLiteral("CanNotLoadClosed"))});
+    QCOMPARE(run->testWindowShown, 0);
+    QCOMPARE(column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID")).size(), 2);
+    QCOMPARE(m_errors, QStringList());
+}
+
+int main(int argc, char **argv)
+{
+    TestEnv env;
+    Application app(argc, argv);
+    TestEndToEnd t(env);
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_e2e.moc"
