@@ -19,6 +19,7 @@
 #include "core/unitSettings.h"
 #include "db/DataSetModel.h"
 #include "db/FbDataSet.h"
+#include "db/FbQuery.h"
 #include "support/TestEnv.h"
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
@@ -27,6 +28,7 @@
 #include "ui_formSplashMain.h"
 #include "ui_formUserData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTimer>
@@ -132,6 +134,13 @@ void clickRowOf(QTableView *grid, FbDataSet *ds, const QString &field, const QSt
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QCOMPARE(ds->row(), row);
+}
+
+QString scalar(const QString &sql)
+{
+    FbQuery q(dtmdFireBird->Connection);
+    q.execute(sql);
+    return q.eof() ? QString() : q.field(0).value().toString();
 }
 
 QPair<int, int> onScreen() { return {CurrentSection, Section(CurrentSection).CurrentTaskGroup}; }
@@ -247,6 +256,7 @@ private:
     QString m_dataDir;
     QStringList m_errors;
     QStringList m_resultIds;
+    QString m_memberId;
 };
 
 void TestEndToEnd::initTestCase()
@@ -269,7 +279,11 @@ std::unique_ptr<Run> TestEndToEnd::start(std::function<void()> login)
     else
         DataDir = m_dataDir;   // a later start over the same data folder
     run->login = std::move(login);
+    const bool fresh = QDir(m_dataDir).entryList(QDir::Files).isEmpty();
     run->activate(Login::Cancel);
+    // The first start over an empty data folder puts the working database there.
+    if (fresh)
+        [&] { QCOMPARE(QDir(m_dataDir).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), 1); }();
     return run;
 }
 
@@ -316,9 +330,14 @@ void TestEndToEnd::sit(Run &run, const Plan &plan, int answered)
     QVERIFY(finished);
     run.sitting = nullptr;
 
+    const QString levelName = scalar(QStringLiteral("select %1 from tblevel where code = 'A1'")
+                                         .arg(CurrentLanguage == QLatin1String("Kazakh") ? QStringLiteral("namekaz")
+                                                                                         : QStringLiteral("namerus")));
+    QVERIFY(!levelName.isEmpty());
     const QString resultText = Messages::BreakLines(Messages::Format(QStringLiteral("TestResult"),
-                                                {kLastName, kFirstName,
-                                                 CurLevelName, answered, 6}));
+                                                {kLastName, kFirstName, levelName, answered, 6}));
+    // Unanswered tasks are pointed out before the end, and the end then shows the result.
+    QCOMPARE(shownTexts().contains(Messages::BreakLines(Messages::Text(QStringLiteral("TestWantEnding")))), answered < 6);
     QVERIFY2(shownTexts().contains(resultText), qPrintable(resultText + QStringLiteral(" || ") + shownTexts().join(QStringLiteral(" | "))));
     QCOMPARE(u->sPageControl1->currentWidget(), u->tbshResultList);
     const QString id = formMain->storedResultId();
@@ -366,6 +385,11 @@ void TestEndToEnd::examineeSittings()
     Ui::formUserData *u = formUserData->ui();
     QVERIFY(formUserData->isVisible());
     QVERIFY(!CurrentMemberId.isEmpty());
+    m_memberId = CurrentMemberId;
+    const QString member = QStringLiteral(" from tsmember where id = char_to_uuid('%1')").arg(m_memberId);
+    QCOMPARE(scalar(QStringLiteral("select lastname") + member), kLastName);
+    QVERIFY(!scalar(QStringLiteral("select uuid_to_char(regionid)") + member).isEmpty());
+    QVERIFY(!scalar(QStringLiteral("select uuid_to_char(categoryid)") + member).isEmpty());
     QVERIFY(u->sPanel3->isHidden());   // the examinee's view
     QVERIFY(!u->sButton1->isEnabled()); // nothing to start yet
 
@@ -387,7 +411,8 @@ void TestEndToEnd::examineeSittings()
 
     // The language changes mid-way: the grids take the new captions and keep their rows.
     for (const auto &[button, lang] : {std::pair{u->btbtLangKz, QStringLiteral("Kazakh")},
-                                       std::pair{u->btbtLangRu, QStringLiteral("Russian")}}) {
+                                       std::pair{u->btbtLangRu, QStringLiteral("Russian")},
+                                       std::pair{u->btbtLangKz, QStringLiteral("Kazakh")}}) {
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(CurrentLanguage, lang);
@@ -398,7 +423,7 @@ void TestEndToEnd::examineeSittings()
         QCOMPARE(u->sDBGrid2->model()->rowCount(), 1);
     }
 
-    // Second sitting: listening both right, grammar both wrong, reading left out.
+    // Second sitting, in Kazakh: listening both right, grammar both wrong, reading left out.
     u->sPageControl1->setCurrentWidget(u->tbshTestList);
     const Plan second{{QStringLiteral("AB"), QStringLiteral("DC"), QStringLiteral("  ")}};
     sit(*run, second, 4);
@@ -407,6 +432,8 @@ void TestEndToEnd::examineeSittings()
     QStringList ids = column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID"));
     QCOMPARE(ids.size(), 2);
     QCOMPARE(QSet<QString>(ids.begin(), ids.end()), QSet<QString>(m_resultIds.begin(), m_resultIds.end()));
+    QCOMPARE(u->sDBGrid2->model()->rowCount(), 2);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tsresult")), QStringLiteral("2"));
     checkResult(m_resultIds[1], second);
     checkResult(m_resultIds[0], first);
     QCOMPARE(m_errors, QStringList());
@@ -438,10 +465,13 @@ void TestEndToEnd::administratorClosesTest()
     // The examinee's next start of the closed test is refused.
     auto run = start([] { loginExaminee(kLastName, kFirstName); });
     Ui::formUserData *u = formUserData->ui();
+    QCOMPARE(CurrentMemberId, m_memberId);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tsmember")), QStringLiteral("1"));
     clickRowOf(u->sDBGrid1, dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID"), maketId);
     MsgBox::clearShown();
     QTest::mouseClick(u->sButton1, Qt::LeftButton);
     QCOMPARE(shownTexts(), QStringList{Messages::Text(QStringLiteral("CanNotLoadClosed"))});
+    QCOMPARE(int(MsgBox::shown().first().icon), int(MsgBox::Icon::Information));
     QCOMPARE(run->testWindowShown, 0);
     QCOMPARE(column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID")).size(), 2);
     QCOMPARE(m_errors, QStringList());
