@@ -344,6 +344,11 @@ void TestEndToEnd::sit(Run &run, const Plan &plan, int answered)
     QVERIFY(!id.isEmpty());
     QVERIFY(!m_resultIds.contains(id));
     m_resultIds << id;
+    // The certificate data of the sitting is open on its result.
+    FbDataSet *cert = dtmdFireBird->DataSet;
+    QCOMPARE(cert->recordCount(), 1);
+    QCOMPARE(cert->fieldByName(QStringLiteral("sumballnum")).asInteger(),
+             scalar(QStringLiteral("select ball1 + ball2 + ball3 from tsresult where id = char_to_uuid('%1')").arg(id)).toInt());
 }
 
 void TestEndToEnd::checkResult(const QString &resultId, const Plan &plan)
@@ -399,6 +404,13 @@ void TestEndToEnd::examineeSittings()
     const QString maketId = m_spec.groups[0].variants[0].id;
     QCOMPARE(column(dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID")), QStringList{maketId});
     QVERIFY(u->sButton1->isEnabled());
+    // The same file again is refused and adds nothing.
+    MsgBox::clearShown();
+    FileDialog::setNextFileName(m_variantFile);
+    QTest::mouseClick(u->sButton3, Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList{Messages::Text(QStringLiteral("AlreadyImported"))});
+    QCOMPARE(column(dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID")), QStringList{maketId});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tbtesttask")), QStringLiteral("6"));
 
     // First sitting: listening one right and one wrong, grammar one right and one left out,
     // reading both right.
