@@ -2,9 +2,7 @@
 
 #include "CenteredCellDelegate.h"
 #include "Messages.h"
-#include "audio/AudioCache.h"
-#include "audio/AudioOut.h"
-#include "audio/Mp3In.h"
+#include "audio/AudioChain.h"
 #include "db/DataSetModel.h"
 #include "resources/ImageResources.h"
 #include "testing/unitSplashMain.h"
@@ -32,14 +30,10 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("formUserData"));
 
-    MP3In1 = new Mp3In(this);
-    MP3In1->setObjectName(QStringLiteral("MP3In1"));
-    AudioCache1 = new AudioCache(this);
-    AudioCache1->setObjectName(QStringLiteral("AudioCache1"));
-    AudioCache1->setInput(MP3In1);
-    DSAudioOut1 = new AudioOut(this);
-    DSAudioOut1->setObjectName(QStringLiteral("DSAudioOut1"));
-    DSAudioOut1->setInput(AudioCache1);
+    const AudioChain audio = MakeAudioChain(this);
+    MP3In1 = audio.MP3In1;
+    AudioCache1 = audio.AudioCache1;
+    DSAudioOut1 = audio.DSAudioOut1;
 
     m_centredCells = new CenteredCellDelegate(m_ui->sDBGrid2);
     ConnectHandlers();

@@ -3,9 +3,7 @@
 #include "Messages.h"
 #include "RadioGroup.h"
 #include "SectionListDelegate.h"
-#include "audio/AudioCache.h"
-#include "audio/AudioOut.h"
-#include "audio/Mp3In.h"
+#include "audio/AudioChain.h"
 #include "resources/ImageResources.h"
 #include "richtext/RichView.h"
 #include "richtext/RichViewEdit.h"
@@ -85,14 +83,10 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     connect(Timer1, &QTimer::timeout, this, &TformMain::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TformMain::Timer2Timer);
 
-    MP3In1 = new Mp3In(this);
-    MP3In1->setObjectName(QStringLiteral("MP3In1"));
-    AudioCache1 = new AudioCache(this);
-    AudioCache1->setObjectName(QStringLiteral("AudioCache1"));
-    AudioCache1->setInput(MP3In1);
-    DSAudioOut1 = new AudioOut(this);
-    DSAudioOut1->setObjectName(QStringLiteral("DSAudioOut1"));
-    DSAudioOut1->setInput(AudioCache1);
+    const AudioChain audio = MakeAudioChain(this);
+    MP3In1 = audio.MP3In1;
+    AudioCache1 = audio.AudioCache1;
+    DSAudioOut1 = audio.DSAudioOut1;
     connect(DSAudioOut1, &AudioOut::done, this, &TformMain::DXAudioOut1Done);
     connect(DSAudioOut1, &AudioOut::progress, this, &TformMain::DXAudioOut1Progress);
     m_audioWatchdog.setSingleShot(true);

@@ -11,17 +11,7 @@ FbTransaction::FbTransaction(FbDatabase &db) : m_db(db)
 
 FbTransaction::~FbTransaction()
 {
-    if (m_tra) {
-        try {
-            rollback();
-        } catch (const FbError &) {
-            // The engine refused the rollback (lost connection): the handle goes anyway, and the
-            // engine rolls the work back itself when the attachment ends.
-            if (m_tra)
-                m_tra->release();
-            m_tra = nullptr;
-        }
-    }
+    databaseDetaching();
     m_db.removeClient(this);
 }
 
@@ -81,7 +71,8 @@ void FbTransaction::databaseDetaching()
     try {
         rollback();
     } catch (const FbError &) {
-        // Detaching reports the failure that matters; the handle is given up here.
+        // The engine refused the rollback (lost connection): the handle goes anyway, and the
+        // engine rolls the work back itself when the attachment ends.
         if (m_tra)
             m_tra->release();
         m_tra = nullptr;
