@@ -246,7 +246,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<Run> start(std::function<void()> login);
     // One sitting from the tests page: the variant selected, started, answered and finished.
-    void sit(Run &run, const Plan &plan, int answered);
+    // With `firstCancel` the end is first declined and the sitting goes on.
+    void sit(Run &run, const Plan &plan, int answered, bool firstCancel = false);
     // The journal row of the result and its analysis against the plan.
     void checkResult(const QString &resultId, const Plan &plan);
 
@@ -287,7 +288,7 @@ std::unique_ptr<Run> TestEndToEnd::start(std::function<void()> login)
     return run;
 }
 
-void TestEndToEnd::sit(Run &run, const Plan &plan, int answered)
+void TestEndToEnd::sit(Run &run, const Plan &plan, int answered, bool firstCancel)
 {
     Ui::formUserData *u = formUserData->ui();
     const QString maketId = m_spec.groups[0].variants[0].id;
@@ -317,6 +318,15 @@ void TestEndToEnd::sit(Run &run, const Plan &plan, int answered)
         answerOnScreen(plan);
         QCOMPARE(AnsweredCount, answered);
 
+        if (firstCancel) {
+            const QString stored = scalar(QStringLiteral("select count(*) from tsresult"));
+            MsgBox::setNextAnswer(QMessageBox::Cancel);
+            QTest::mouseClick(w->sBitBtn3, Qt::LeftButton);
+            QVERIFY(formMain->isVisible());
+            QVERIFY(formMain->Timer2->isActive());
+            QCOMPARE(scalar(QStringLiteral("select count(*) from tsresult")), stored);
+            QCOMPARE(AnsweredCount, answered);
+        }
         MsgBox::clearShown();
         if (UnansweredCount > 0)
             MsgBox::setNextAnswer(QMessageBox::Ok);   // yes, end it with tasks unanswered
@@ -438,7 +448,7 @@ void TestEndToEnd::examineeSittings()
     // Second sitting, in Kazakh: listening both right, grammar both wrong, reading left out.
     u->sPageControl1->setCurrentWidget(u->tbshTestList);
     const Plan second{{QStringLiteral("AB"), QStringLiteral("DC"), QStringLiteral("  ")}};
-    sit(*run, second, 4);
+    sit(*run, second, 4, true);
     if (QTest::currentTestFailed())
         return;
     QStringList ids = column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID"));
@@ -465,6 +475,23 @@ void TestEndToEnd::administratorClosesTest()
         QStringList ids = column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID"));
         QCOMPARE(QSet<QString>(ids.begin(), ids.end()), QSet<QString>(m_resultIds.begin(), m_resultIds.end()));
         QCOMPARE(ids.size(), 2);
+
+        // The date filter: today holds both results, yesterday none, and the whole journal again.
+        const QDate today = QDate::currentDate();
+        struct Filter
+        {
+            QDate from, to;
+            QPushButton *button;
+            int rows;
+        };
+        for (const Filter &f : {Filter{today, today, u->sButton9, 2}, Filter{today.addDays(-1), today.addDays(-1), u->sButton9, 0},
+                                Filter{today.addDays(-1), today.addDays(-1), u->sButton10, 2}}) {
+            u->sDateEdit1->setDate(f.from);
+            u->sDateEdit2->setDate(f.to);
+            QTest::mouseClick(f.button, Qt::LeftButton);
+            QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), f.rows);
+            QCOMPARE(u->sDBGrid2->model()->rowCount(), f.rows);
+        }
 
         u->sPageControl1->setCurrentWidget(u->tbshTestList);
         clickRowOf(u->sDBGrid1, dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID"), maketId);
