@@ -117,10 +117,9 @@ QString caption(QTableView *grid, const QString &field)
     return model->headerData(model->columnOf(field), Qt::Horizontal).toString();
 }
 
-QString langText(const QString &lang, const QString &key)
+QString langText(const QString &lang, const QString &key, const QString &section = QStringLiteral("GlobalTranslate"))
 {
-    return IniFile(TestEnv::buildDir() + QLatin1Char('/') + lang + QStringLiteral(".lng"))
-        .readString(QStringLiteral("GlobalTranslate"), key, QString());
+    return IniFile(TestEnv::buildDir() + QLatin1Char('/') + lang + QStringLiteral(".lng")).readString(section, key, QString());
 }
 
 void clickRowOf(QTableView *grid, FbDataSet *ds, const QString &field, const QString &value)
@@ -297,6 +296,11 @@ void TestEndToEnd::sit(Run &run, const Plan &plan, int answered, bool firstCance
     bool finished = false;
     run.sitting = [&] {
         Ui::formMain *w = formMain->ui();
+        // The window speaks the program's language and names the examinee.
+        const QString window = QStringLiteral("formMain");
+        QCOMPARE(w->sBitBtn3->text(), langText(CurrentLanguage, QStringLiteral("sBitBtn3"), window));
+        QVERIFY2(formMain->windowTitle().startsWith(langText(CurrentLanguage, window, window)), qPrintable(formMain->windowTitle()));
+        QVERIFY2(formMain->windowTitle().contains(kLastName), qPrintable(formMain->windowTitle()));
         // The recording plays first; the navigation waits for its end.
         QCOMPARE(onScreen(), qMakePair(1, 1));
         QVERIFY(formMain->audioPlaying());
