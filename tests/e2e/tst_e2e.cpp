@@ -480,6 +480,14 @@ void TestEndToEnd::administratorClosesTest()
         QCOMPARE(QSet<QString>(ids.begin(), ids.end()), QSet<QString>(m_resultIds.begin(), m_resultIds.end()));
         QCOMPARE(ids.size(), 2);
 
+        // The language of the last run holds; a switch re-captions the journal and keeps its rows.
+        QCOMPARE(CurrentLanguage, QStringLiteral("Kazakh"));
+        QCOMPARE(caption(u->sDBGrid2, QStringLiteral("LASTNAME")), langText(CurrentLanguage, QStringLiteral("dgb2_LASTNAME")));
+        QTest::mouseClick(u->btbtLangRu, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(caption(u->sDBGrid2, QStringLiteral("LASTNAME")), langText(QStringLiteral("Russian"), QStringLiteral("dgb2_LASTNAME")));
+        QCOMPARE(u->sDBGrid2->model()->rowCount(), 2);
+
         // The date filter: today holds both results, yesterday none, and the whole journal again.
         const QDate today = QDate::currentDate();
         struct Filter
@@ -505,9 +513,17 @@ void TestEndToEnd::administratorClosesTest()
         u->btnExit->click();
     }
 
-    // The examinee's next start of the closed test is refused.
-    auto run = start([] { loginExaminee(kLastName, kFirstName); });
+    // The examinee's next start of the closed test is refused. The language is chosen on the
+    // login window this time, and the main window follows it.
+    auto run = start([] {
+        QTest::mouseClick(formSplashMain->ui()->btbtLangKz, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        loginExaminee(kLastName, kFirstName);
+    });
     Ui::formUserData *u = formUserData->ui();
+    QCOMPARE(CurrentLanguage, QStringLiteral("Kazakh"));
+    QCOMPARE(caption(u->sDBGrid1, QStringLiteral("TESTNAME")), langText(CurrentLanguage, QStringLiteral("dgb1_TESTNAME")));
+    QCOMPARE(caption(u->sDBGrid2, QStringLiteral("LASTNAME")), langText(CurrentLanguage, QStringLiteral("dgb2_LASTNAME")));
     QCOMPARE(CurrentMemberId, m_memberId);
     QCOMPARE(scalar(QStringLiteral("select count(*) from tsmember")), QStringLiteral("1"));
     clickRowOf(u->sDBGrid1, dtmdFireBird->fbdsTestList, QStringLiteral("MAKETID"), maketId);
