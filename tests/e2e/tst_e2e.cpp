@@ -320,6 +320,13 @@ void TestEndToEnd::sit(Run &run, const Plan &plan, int answered, bool firstCance
         QTest::mouseClick(w->sBitBtn1, Qt::LeftButton);   // "<<"
         QCOMPARE(CurrentSection, 2);
         answerOnScreen(plan);
+        // Esc steps back once more and leaves the window open.
+        const QPair<int, int> back = Section(2).CurrentTaskGroup > 1 ? qMakePair(2, Section(2).CurrentTaskGroup - 1)
+                                                                     : qMakePair(1, Section(1).TaskGroupsCount);
+        QTest::keyClick(formMain, Qt::Key_Escape);
+        QCOMPARE(onScreen(), back);
+        QVERIFY(formMain->isVisible());
+        answerOnScreen(plan);
         QCOMPARE(AnsweredCount, answered);
 
         if (firstCancel) {
