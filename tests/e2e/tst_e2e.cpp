@@ -42,6 +42,7 @@ namespace {
 const QString kTestId = QStringLiteral("5E2E0000-1C2D-4E5F-8A1B-2C3D4E5F6A01");
 const QString kLastName = QStringLiteral("Жумабаева");
 const QString kFirstName = QStringLiteral("Алия");
+const QString kDemoTestId = QStringLiteral("7D3E5A10-2C4B-4F61-9E8A-5B1C0D2E3F40");
 const QString kPassword = QStringLiteral("qelvo584");
 
 // Answers of one sitting per section, one letter per task in number order; a blank leaves
@@ -517,6 +518,17 @@ void TestEndToEnd::administratorClosesTest()
         QCOMPARE(column(dtmdFireBird->fbdsTestList, QStringLiteral("OPENID")), QStringList{QStringLiteral("T")});
         QTest::mouseClick(u->btnChangeTestState, Qt::LeftButton);
         QCOMPARE(column(dtmdFireBird->fbdsTestList, QStringLiteral("OPENID")), QStringList{QStringLiteral("F")});
+
+        // The shipped demo variant joins the list; the closed test stays closed.
+        const QString demo = m_env.root() + QStringLiteral("/demo.ptd");
+        QVERIFY(QFile::copy(TestEnv::buildDir() + QStringLiteral("/samples/demo.ptd"), demo));
+        FileDialog::setNextFileName(demo);
+        QTest::mouseClick(u->sButton3, Qt::LeftButton);
+        const QStringList testIds = column(dtmdFireBird->fbdsTestList, QStringLiteral("TESTID"));
+        QCOMPARE(QSet<QString>(testIds.begin(), testIds.end()), (QSet<QString>{kTestId, kDemoTestId}));
+        FbDataSet *list = dtmdFireBird->fbdsTestList;
+        QCOMPARE(list->valueAt(column(list, QStringLiteral("TESTID")).indexOf(kTestId), list->fieldIndex(QStringLiteral("OPENID"))).toString(),
+                 QStringLiteral("F"));
         u->btnExit->click();
     }
 
@@ -540,6 +552,29 @@ void TestEndToEnd::administratorClosesTest()
     QCOMPARE(int(MsgBox::shown().first().icon), int(MsgBox::Icon::Information));
     QCOMPARE(run->testWindowShown, 0);
     QCOMPARE(column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID")).size(), 2);
+
+    // The demo is open: started, and ended at once while its recording still plays.
+    clickRowOf(u->sDBGrid1, dtmdFireBird->fbdsTestList, QStringLiteral("TESTID"), kDemoTestId);
+    int total = 0;
+    bool ended = false;
+    run->sitting = [&] {
+        QVERIFY(formMain->audioPlaying());
+        total = UnansweredCount;
+        MsgBox::clearShown();
+        MsgBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(formMain->ui()->sBitBtn3, Qt::LeftButton);
+        QVERIFY(!formMain->isVisible());
+        QVERIFY(!formMain->audioPlaying());
+        ended = true;
+    };
+    QTest::mouseClick(u->sButton1, Qt::LeftButton);
+    QVERIFY(ended);
+    QVERIFY(total > 0);
+    const QString levelName = scalar(QStringLiteral("select namekaz from tblevel where code = 'A2'"));
+    QVERIFY(shownTexts().contains(Messages::BreakLines(Messages::Format(QStringLiteral("TestResult"), {kLastName, kFirstName, levelName, 0, total}))));
+    const QString id = formMain->storedResultId();
+    QCOMPARE(scalar(QStringLiteral("select ball1 + ball2 + ball3 from tsresult where id = char_to_uuid('%1')").arg(id)), QStringLiteral("0"));
+    QCOMPARE(column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID")).size(), 3);
     QCOMPARE(m_errors, QStringList());
 }
 
