@@ -576,6 +576,17 @@ void TestEndToEnd::administratorClosesTest()
     QCOMPARE(scalar(QStringLiteral("select ball1 + ball2 + ball3 from tsresult where id = char_to_uuid('%1')").arg(id)), QStringLiteral("0"));
     QCOMPARE(column(dtmdFireBird->fbdsTestResult, QStringLiteral("RESULTID")).size(), 3);
     QCOMPARE(m_errors, QStringList());
+    u->btnExit->click();
+    run.reset();
+
+    // Another examinee sees the tests but none of the first one's results.
+    run = start([] { loginExaminee(QStringLiteral("Petrov"), QStringLiteral("Ivan")); });
+    QVERIFY(!CurrentMemberId.isEmpty());
+    QVERIFY(CurrentMemberId != m_memberId);
+    QCOMPARE(dtmdFireBird->fbdsTestList->recordCount(), 2);
+    QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 0);
+    QCOMPARE(formUserData->ui()->sDBGrid2->model()->rowCount(), 0);
+    QCOMPARE(m_errors, QStringList());
 }
 
 int main(int argc, char **argv)
