@@ -71,6 +71,8 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
 {
     InitImageResources();
     m_ui->setupUi(this);
+    // The test fills the screen.
+    setWindowState(Qt::WindowMaximized);
     RegisterLanguageWindow(this);
     m_baseTitle = windowTitle();
 

@@ -101,6 +101,7 @@ void TstTestWindow::header()
     QCOMPARE(label("sLabel9"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(label("sLabel10"), QStringLiteral("Abaeva Dana"));
     QVERIFY(formMain->windowTitle().endsWith(QStringLiteral(" - Abaeva Dana")));
+    QVERIFY(formMain->windowState() & Qt::WindowMaximized);
     // A language change re-captions the window and keeps the name and the test's state.
     formMain->setWindowTitle(QStringLiteral("Caption"));
     formMain->WMLangChange();
