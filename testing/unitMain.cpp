@@ -10,6 +10,7 @@
 #include "ui_formMain.h"
 #include "unitConnector.h"
 #include "unitLang.h"
+#include "unitSplashMain.h"
 
 #include <QApplication>
 #include <QDate>
@@ -73,6 +74,8 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     m_ui->setupUi(this);
     // The test fills the screen.
     setWindowState(Qt::WindowMaximized);
+    // The banner names the maker's web page in its hint.
+    m_ui->Image1->setToolTip(TformSplashMain::MakerWebPage.toString());
     RegisterLanguageWindow(this);
     m_baseTitle = windowTitle();
 

@@ -12,6 +12,7 @@
 #include "testing/SectionListDelegate.h"
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
+#include "testing/unitSplashMain.h"
 
 #include <QFile>
 #include <QLabel>
@@ -102,6 +103,7 @@ void TstTestWindow::header()
     QCOMPARE(label("sLabel10"), QStringLiteral("Abaeva Dana"));
     QVERIFY(formMain->windowTitle().endsWith(QStringLiteral(" - Abaeva Dana")));
     QVERIFY(formMain->windowState() & Qt::WindowMaximized);
+    QCOMPARE(control<QLabel>("Image1")->toolTip(), TformSplashMain::MakerWebPage.toString());
     // A language change re-captions the window and keeps the name and the test's state.
     formMain->setWindowTitle(QStringLiteral("Caption"));
     formMain->WMLangChange();
