@@ -214,7 +214,7 @@ void OpenCertificateData(const QString &IdsExpr)
     QStringList lines;
     for (const char *line : kCertificateLines)
         lines << QString::fromUtf8(line);
-    const QString head = lines.join(kCrLf) + kCrLf;
+    const QString head = lines.join(kCrLf);
     const QString tail = QStringLiteral(") ");
     OpenStatements(ds, FitsOneList(IdsExpr) ? QStringList{head + IdsExpr + tail} : StatementsForIds(head, IdsExpr, tail));
 }

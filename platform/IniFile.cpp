@@ -84,7 +84,8 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
         return def;
     QString k, v;
     splitEntry(m_lines[i], k, v);
-    return v;
+    // Blanks around the value are not part of it ("Lang = Russian" names Russian).
+    return v.trimmed();
 }
 
 bool IniFile::parseInteger(const QString &text, qint64 &value)
@@ -156,7 +157,7 @@ QList<QPair<QString, QString>> IniFile::readSection(const QString &section) cons
     QString k, v;
     for (int i = s + 1; i < end; ++i)
         if (splitEntry(m_lines[i], k, v))
-            out.append({k, v});
+            out.append({k, v.trimmed()});
     return out;
 }
 

@@ -116,8 +116,8 @@ void TestLanguage::initTestCase()
              "sRadioGroup1=Топ\nsRadioGroup1Item1=Б\nsPanel1=Панель\nsBitBtn1=Батырма\nSpeedButton4=Баптау\n"
              "sCheckBox1=Жіберу\nsEdit1=never\n");
     writeLng(QStringLiteral("Russian"),
-             "[GlobalTranslate]\nAttention=Внимание!!\nErrorCaption=\n"
-             "[formMain]\nsLabel1=Метка\nsLabel2=\ntbshResultList=Результаты\nComboBox5Item0=r0\n");
+             "[GlobalTranslate]\nAttention = Внимание!! \nErrorCaption=\n"
+             "[formMain]\nsLabel1 = Метка\t\nsLabel2=  \ntbshResultList= Результаты \nComboBox5Item0=r0\n");
     formLang = new TformLang;
     w = new SampleWindow;
 }

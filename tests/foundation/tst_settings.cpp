@@ -62,6 +62,9 @@ void TestSettings::readAndWrite_data()
     QTest::newRow("negative send is on, unknown language kept")
         << "[Interface]\nLang=English\n[ResultServer]\nSend=-1\n" << "English" << true << "192.168.1.13" << 32123 << 32123
         << "[Interface]\r\nLang=English\r\n[ResultServer]\r\nSend=1\r\nIP=192.168.1.13\r\nPort=32123\r\nListen=32123\r\n";
+    QTest::newRow("blanks around names and values are not part of them")
+        << "[ Interface ]\nLang = Russian \n[ResultServer]\n IP =  10.0.0.7\t\nPort = 0x10 \n" << "Russian" << false << "10.0.0.7" << 16 << 32123
+        << "[ Interface ]\r\nLang=Russian\r\n[ResultServer]\r\nIP=10.0.0.7\r\nPort=16\r\nSend=0\r\nListen=32123\r\n";
 }
 
 void TestSettings::readAndWrite()

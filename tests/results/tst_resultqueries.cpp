@@ -348,9 +348,14 @@ void TstResultQueries::certificateTexts()
     }
     addResult(r);
 
-    OpenCertificateData(QStringLiteral("char_to_uuid('%1')").arg(r.id));
+    const QString expr = QStringLiteral("char_to_uuid('%1')").arg(r.id);
+    OpenCertificateData(expr);
 
     FbDataSet *ds = dtmdFireBird->DataSet;
+    // The id list follows the last line directly and is closed by ") ".
+    QVERIFY2(ds->selectSql().endsWith(QStringLiteral("\r\n  left outer join tbtest on (tsresult.testid = tbtest.id) \r\n"
+                                                     "where tsresult.id in (") + expr + QStringLiteral(") ")),
+             qPrintable(ds->selectSql().right(120)));
     QCOMPARE(ds->recordCount(), 1);
     QCOMPARE(ds->fieldByName(QStringLiteral("username")).asString(), QStringLiteral("Әлиев Нұр"));
     const QStringList names = {"ball1", "ball2", "ball3", "sumball"};

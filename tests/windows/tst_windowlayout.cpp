@@ -354,6 +354,7 @@ void TstWindowLayout::designState_data()
     row("formMain", "sPanel8", "caption", QStringLiteral("Лексика-грамматика"));
     row("formMain", "sPanel9", "caption", QStringLiteral("Оқылым"));
     // Main window.
+    row("formUserData", "sGroupBox1", "title", QStringLiteral("Фильтр по дате"));
     row("formUserData", "sSpeedButton1", "hidden", true);
     row("formUserData", "bttnSendResult", "hidden", false);
     row("formUserData", "sPanel3", "hidden", false);
