@@ -76,6 +76,10 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     setWindowState(Qt::WindowMaximized);
     // The banner names the maker's web page in its hint.
     m_ui->Image1->setToolTip(TformSplashMain::MakerWebPage.toString());
+    // The text material starts 140 pixels high and the section lists 203 pixels wide; the
+    // question view and the centre take the rest.
+    m_ui->sSplitter2->setSizes({140, qMax(1, height() - 140)});
+    m_ui->sSplitter1->setSizes({qMax(1, width() - 203), 203});
     RegisterLanguageWindow(this);
     m_baseTitle = windowTitle();
 

@@ -160,6 +160,9 @@ void TstTestWindow::materialAreas()
     QVERIFY(view->isVisible());
     QVERIFY(!sound->isVisible());
     QCOMPARE(view->plainText(), QStringLiteral("Text one"));
+    // The text area and the section lists start at their design sizes.
+    QCOMPARE(view->height(), 140);
+    QCOMPARE(control<QWidget>("sPanel6")->width(), 203);
 }
 
 void TstTestWindow::soundGroupPlaysOnce()
