@@ -3,14 +3,11 @@
 #include "GuiCall.h"
 #include "Messages.h"
 #include "TerminationSignals.h"
+#include "admin/ProgramObjects.h"
 #include "admin/unitUserData.h"
-#include "core/unitConnector.h"
-#include "core/unitFireBird.h"
 #include "core/unitLang.h"
 #include "core/unitSettings.h"
 #include "exchange/http.h"
-#include "testing/unitMain.h"
-#include "testing/unitSplashMain.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -65,14 +62,7 @@ int main(int argc, char *argv[])
         MsgBox::show(text, GlobalTexts.value(QStringLiteral("ErrorCaption")), MsgBox::Icon::Error);
     });
 
-    formUserData = new TformUserData;
-    formSplashMain = new TformSplashMain(formUserData);
-    formSplashMain->setObjectName(QStringLiteral("formSplashMain"));
-    formMain = new TformMain(formUserData);
-    formConnector = new TformConnector;
-    dtmdFireBird = new TdtmdFireBird;
-    formConnector->BindDataSources();
-    formLang = new TformLang;
+    CreateProgramObjects();
 
     // A termination signal leaves every event loop, modal windows' included, so the stop
     // sequence below runs and the settings are written.
@@ -83,18 +73,7 @@ int main(int argc, char *argv[])
 
     // No call from a server thread reaches a window from here on.
     GuiCall::beginShutdown();
-    delete formLang;
-    formLang = nullptr;
-    delete formMain;
-    formMain = nullptr;
-    delete dtmdFireBird;
-    dtmdFireBird = nullptr;
-    delete formConnector;
-    formConnector = nullptr;
-    delete formSplashMain;
-    formSplashMain = nullptr;
-    delete formUserData;
-    formUserData = nullptr;
+    DestroyProgramObjects();
 
     FinalizeUnits();
     return 0;

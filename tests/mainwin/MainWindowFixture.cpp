@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "MsgBox.h"
+#include "admin/ProgramObjects.h"
 #include "admin/unitUserData.h"
 #include "core/unitConnector.h"
 #include "core/unitFireBird.h"
@@ -128,14 +129,7 @@ Program::Program(TestEnv &env, bool withDatabase)
     MsgBox::setAutoAnswer(true);
     MsgBox::clearShown();
 
-    formUserData = new TformUserData;
-    formSplashMain = new TformSplashMain(formUserData);
-    formSplashMain->setObjectName(QStringLiteral("formSplashMain"));
-    formMain = new TformMain(formUserData);
-    formConnector = new TformConnector;
-    dtmdFireBird = new TdtmdFireBird;
-    formConnector->BindDataSources();
-    formLang = new TformLang;
+    CreateProgramObjects();
     formSplashMain->installEventFilter(this);
     formMain->installEventFilter(this);
 }
@@ -144,18 +138,7 @@ Program::~Program()
 {
     formSplashMain->removeEventFilter(this);
     formMain->removeEventFilter(this);
-    delete formLang;
-    formLang = nullptr;
-    delete formMain;
-    formMain = nullptr;
-    delete dtmdFireBird;
-    dtmdFireBird = nullptr;
-    delete formConnector;
-    formConnector = nullptr;
-    delete formSplashMain;
-    formSplashMain = nullptr;
-    delete formUserData;
-    formUserData = nullptr;
+    DestroyProgramObjects();
 }
 
 void Program::connect()
