@@ -7,29 +7,16 @@
 #include "db/FbStatement.h"
 #include "db/FbTransaction.h"
 
+#include "IsqlComparison.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 static const char *const Query = "select id, name, code, amount, created, note from bench order by id";
-
-static double isqlSeconds(const QString &isql, const QString &db, const QString &scriptFile)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptFile, db});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return -1;
-    return t.nsecsElapsed() / 1e9;
-}
 
 int main(int argc, char **argv)
 {
@@ -70,30 +57,7 @@ int main(int argc, char **argv)
         }
         std::printf("FbDataSet open (fetch all %d rows): %.3f s\n", rows, fetch);
 
-        const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
-        if (isql.isEmpty()) {
-            std::printf("isql-fb not found (package firebird3.0-utils); no comparison\n");
-            return 0;
-        }
-        const QString full = dir.filePath(QStringLiteral("full.sql"));
-        const QString empty = dir.filePath(QStringLiteral("empty.sql"));
-        QFile f(full);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(Query) + ";\n");
-        f.close();
-        QFile e(empty);
-        e.open(QIODevice::WriteOnly);
-        e.write("select 1 from rdb$database;\n");
-        e.close();
-        const double start = isqlSeconds(isql, path, empty);
-        const double total = isqlSeconds(isql, path, full);
-        if (start < 0 || total < 0) {
-            std::printf("isql-fb failed\n");
-            return 1;
-        }
-        std::printf("isql-fb (same query, output to /dev/null): %.3f s, of which start and attach %.3f s\n", total, start);
-        const double isqlFetch = qMax(1e-6, total - start);
-        std::printf("ratio FbDataSet / isql-fb: %.2f (against isql's fetch alone: %.2f)\n", fetch / total, fetch / isqlFetch);
+        return CompareWithIsql(path, QString::fromLatin1(Query), fetch, "FbDataSet", dir.path());
     } catch (const FbError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

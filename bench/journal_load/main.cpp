@@ -3,6 +3,7 @@
 // same statement through isql-fb with its output thrown away; prints both times and their
 // ratio. Runs in temporary folders of its own, with the shipped database from the build
 // folder. Usage: bench_journal_load [results]
+#include "admin/ProgramObjects.h"
 #include "admin/unitUserData.h"
 #include "core/unitConnector.h"
 #include "core/unitFireBird.h"
@@ -12,40 +13,18 @@
 #include "db/FbError.h"
 #include "db/FbStatement.h"
 #include "MsgBox.h"
-#include "testing/unitMain.h"
-#include "testing/unitSplashMain.h"
+
+#include "IsqlComparison.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
-
-static double isqlSeconds(const QString &isql, const QString &db, const QString &scriptFile)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptFile, db});
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1;
-    return t.nsecsElapsed() / 1e9;
-}
-
-static void writeFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(text);
-}
 
 // Members with names and results spread over three years, a fifth of them local.
 static void fillResults(int results)
@@ -101,13 +80,7 @@ int main(int argc, char **argv)
     CurrentMemberId.clear();   // the administrator: the whole journal, no login window
     CurrentLanguage = QStringLiteral("Russian");
 
-    formUserData = new TformUserData;
-    formSplashMain = new TformSplashMain(formUserData);
-    formMain = new TformMain(formUserData);
-    formConnector = new TformConnector;
-    dtmdFireBird = new TdtmdFireBird;
-    formConnector->BindDataSources();
-    formLang = new TformLang;
+    CreateProgramObjects();
 
     QString statement;
     QString workingFile;
@@ -137,31 +110,7 @@ int main(int argc, char **argv)
     std::printf("LoadTestResultList (%d results into the grid): %.3f s\n", results, load);
 
     // The embedded engine keeps the file to itself: the connection goes before isql runs.
-    delete formLang;
-    delete formMain;
-    delete dtmdFireBird;
-    dtmdFireBird = nullptr;
-    delete formConnector;
-    delete formSplashMain;
-    delete formUserData;
+    DestroyProgramObjects();
 
-    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
-    if (isql.isEmpty()) {
-        std::printf("isql-fb not found (package firebird3.0-utils); no comparison\n");
-        return 0;
-    }
-    const QString full = root.filePath(QStringLiteral("full.sql"));
-    const QString empty = root.filePath(QStringLiteral("empty.sql"));
-    writeFile(full, "set names utf8;\n" + statement.toUtf8() + ";\n");
-    writeFile(empty, "set names utf8;\nselect 1 from rdb$database;\n");
-    const double start = isqlSeconds(isql, workingFile, empty);
-    const double total = isqlSeconds(isql, workingFile, full);
-    if (start < 0 || total < 0) {
-        std::printf("isql-fb failed\n");
-        return 1;
-    }
-    std::printf("isql-fb (same statement, output to /dev/null): %.3f s, of which start and attach %.3f s\n", total, start);
-    const double isqlFetch = qMax(1e-6, total - start);
-    std::printf("ratio LoadTestResultList / isql-fb: %.2f (against isql's fetch alone: %.2f)\n", load / total, load / isqlFetch);
-    return 0;
+    return CompareWithIsql(workingFile, statement, load, "LoadTestResultList", root.path());
 }
