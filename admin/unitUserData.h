@@ -76,6 +76,14 @@ public:
     // nothing is ticked.
     bool CollectTickedResults(QString &ResList, QString &MemberList, int &Count);
 
+    // Server page (ServerPage.cpp): server mode on and off, the listening port, the check
+    // button, and the server log in sMemo1 (lines only appended; the oldest go beyond
+    // ServerLog::MaxPending).
+    void sCheckBox3Click();
+    void sSpinEdit1Change();
+    void sButton2Click();
+    void AddLogLine(const QStringList &lines);
+
     // The grids' models (for the windows and routines that read them).
     DataSetModel *testGridModel() const { return m_testModel; }
     DataSetModel *resultGridModel() const { return m_resultModel; }
@@ -95,6 +103,10 @@ public:
     // The connection through which every foreign database file is opened or created.
     FileConnection FileConn;
 
+signals:
+    // Every line as it is added to the server log.
+    void ServerLogLineAdded(const QString &line);
+
 protected:
     void customEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -102,6 +114,8 @@ protected:
 
 private:
     void ConnectHandlers();
+    void ConnectServerPage();
+    void DisconnectServerPage();
     void BindGrid(QTableView *grid, DataSource *source, DataSetModel *&model);
     void SetupResultGrid();
     void ShowSortMarker(QTableView *grid, DataSetModel *model, const QString &field, SortMarker marker);

@@ -15,12 +15,6 @@ TdtmdFireBird *dtmdFireBird = nullptr;
 namespace {
 const QString kPassword = QStringLiteral("plovunder");
 
-QString ProgramBaseName()
-{
-    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return exe.isEmpty() ? QStringLiteral("ostrel") : exe;
-}
-
 // The category and region lists share one statement shape.
 QString CodeListSql(const QString &table)
 {

@@ -12,6 +12,8 @@ QString DataDir;
 QString SettingsFileName;
 std::unique_ptr<IniFile> SettingsIni;
 
+QString ProgramName;
+
 QString CurrentLanguage = QStringLiteral("Kazakh");
 bool SendResults = false;
 QString ServerIP = QStringLiteral("192.168.1.13");
@@ -23,6 +25,14 @@ const QString kInterface = QStringLiteral("Interface");
 const QString kResultServer = QStringLiteral("ResultServer");
 // The all-users application data folder; on this platform the XDG data location.
 constexpr int kCommonAppData = 35;
+}
+
+QString ProgramBaseName()
+{
+    if (!ProgramName.isEmpty())
+        return ProgramName;
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return exe.isEmpty() ? QStringLiteral("ostrel") : exe;
 }
 
 QString GetSpecialFolderPath(int folder)
@@ -70,8 +80,7 @@ void SettingsInitialization()
     if (!QFileInfo(DataDir).isDir())
         QDir().mkdir(DataDir);   // one level only; a failure is not reported
     DataDir += QLatin1Char('/');
-    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    SettingsFileName = DataDir + (exe.isEmpty() ? QStringLiteral("ostrel") : exe) + QStringLiteral(".ini");
+    SettingsFileName = DataDir + ProgramBaseName() + QStringLiteral(".ini");
     SettingsIni = std::make_unique<IniFile>(SettingsFileName);
     LoadSettings();
 }

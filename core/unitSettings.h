@@ -17,6 +17,12 @@ extern QString ServerIP;
 extern quint16 ServerPort;
 extern quint16 ListenPort;
 
+// The name the program goes by: its settings file and its databases are named after it. The
+// executable's name without extension, unless set before SettingsInitialization (a harness
+// that runs the program's objects under another executable name).
+extern QString ProgramName;
+QString ProgramBaseName();
+
 // Folder of an XDG location with a trailing separator, or AppDir when there is none.
 QString GetSpecialFolderPath(int folder);
 void LoadSettings();

@@ -1,6 +1,7 @@
 #include "GuiCall.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
@@ -20,6 +21,7 @@ struct Pending
 {
     std::function<void()> fn;
     std::exception_ptr error;
+    bool started = false;
     bool done = false;
     bool cancelled = false;
     QMutex mutex;
@@ -65,7 +67,9 @@ void beginShutdown()
         finish(p, true);
 }
 
-void invoke(const std::function<void()> &fn)
+namespace {
+
+void call(const std::function<void()> &fn, QDeadlineTimer startBy)
 {
     if (g_shutdown)
         throw Refused();
@@ -90,6 +94,12 @@ void invoke(const std::function<void()> &fn)
             finish(p, true);
             return;
         }
+        {
+            QMutexLocker lock(&p->mutex);
+            if (p->done)
+                return;   // given up by the caller before it could begin
+            p->started = true;
+        }
         try {
             p->fn();
         } catch (...) {
@@ -99,12 +109,35 @@ void invoke(const std::function<void()> &fn)
     }, Qt::QueuedConnection);
 
     QMutexLocker lock(&p->mutex);
-    while (!p->done)
-        p->cond.wait(&p->mutex);
+    while (!p->done) {
+        if (p->started || startBy.isForever()) {
+            p->cond.wait(&p->mutex);
+            continue;
+        }
+        if (!p->cond.wait(&p->mutex, startBy) && !p->started && !p->done) {
+            p->done = true;
+            lock.unlock();
+            QMutexLocker listLock(&g_listMutex);
+            g_pending.removeOne(p);
+            throw NotStarted();
+        }
+    }
     if (p->cancelled)
         throw Refused();
     if (p->error)
         std::rethrow_exception(p->error);
+}
+
+} // namespace
+
+void invoke(const std::function<void()> &fn)
+{
+    call(fn, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+void invokeWithin(const std::function<void()> &fn, std::chrono::milliseconds startLimit)
+{
+    call(fn, QDeadlineTimer(startLimit));
 }
 
 } // namespace GuiCall

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 
@@ -14,7 +15,15 @@ struct Refused : std::runtime_error
     Refused() : std::runtime_error("The program is shutting down") {}
 };
 
+struct NotStarted : std::runtime_error
+{
+    NotStarted() : std::runtime_error("The program was too busy to take the call in time") {}
+};
+
 void invoke(const std::function<void()> &fn);
+// As invoke, but gives up when the GUI thread has not begun the call within `startLimit`:
+// the function then never runs and NotStarted is raised. A call once begun is waited for.
+void invokeWithin(const std::function<void()> &fn, std::chrono::milliseconds startLimit);
 // Call once from the GUI thread at start (after QApplication exists).
 void install();
 // Call from the GUI thread when the message loop has ended.

@@ -1,0 +1,85 @@
+#include "ProgramRun.h"
+
+#include "Application.h"
+#include "GuiCall.h"
+#include "Messages.h"
+#include "ProgramObjects.h"
+#include "TerminationSignals.h"
+#include "core/unitLang.h"
+#include "core/unitSettings.h"
+#include "exchange/http.h"
+#include "unitUserData.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+// The per-user single-instance guard: a lock file in the user's runtime folder. The first
+// copy holds it for its whole life; the operating system drops it when the process ends.
+std::unique_ptr<QLockFile> AcquireInstanceLock()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    auto lock = std::make_unique<QLockFile>(dir + QStringLiteral("/Velmora4.lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError)
+        return nullptr;   // another copy runs
+    return std::make_unique<QLockFile>(QString());   // the guard cannot work: run without it
+}
+
+// Module stops, in reverse order of their start: the result server (its threads joined),
+// the settings (written), the language texts last.
+void FinalizeUnits()
+{
+    HttpFinalization();
+    SettingsFinalization();
+    LangFinalization();
+}
+
+} // namespace
+
+int RunProgram(int argc, char *argv[], const std::function<void()> &started)
+{
+    TerminationSignals::block();
+    Application app(argc, argv);
+    Application::setApplicationName(QStringLiteral("ostrel"));
+    app.setQuitOnLastWindowClosed(false);
+
+    LangInitialization();
+    SettingsInitialization();
+
+    std::unique_ptr<QLockFile> instanceLock = AcquireInstanceLock();
+    if (!instanceLock) {
+        FinalizeUnits();
+        return 0;
+    }
+
+    GuiCall::install();
+    Application::setErrorHandler([](const QString &text) {
+        MsgBox::show(text, GlobalTexts.value(QStringLiteral("ErrorCaption")), MsgBox::Icon::Error);
+    });
+
+    CreateProgramObjects();
+
+    // A termination signal leaves every event loop, modal windows' included, so the stop
+    // sequence below runs and the settings are written.
+    TerminationSignals::install([](int) { QCoreApplication::exit(0); });
+
+    if (started)
+        started();
+    formUserData->show();
+    app.exec();
+
+    // No call from a server thread reaches a window from here on.
+    GuiCall::beginShutdown();
+    DestroyProgramObjects();
+
+    FinalizeUnits();
+    return 0;
+}
