@@ -4,14 +4,14 @@
 #include "http.h"
 
 #include <QCoreApplication>
-#include <climits>
+#include <QThread>
 
 namespace {
-constexpr uint kStackSize = 512 * 1024;
+constexpr std::size_t kStackSize = 512 * 1024;
 
 bool open(const TTCPHttpThrd *t)
 {
-    return !t->isFinished() && !t->Dropped();
+    return !t->Finished() && !t->Dropped();
 }
 } // namespace
 
@@ -53,9 +53,7 @@ bool HttpConnections::Admit(TTCPHttpThrd *connection, int limit)
         }
         victim->Drop();
     }
-    connection->setStackSize(kStackSize);
-    connection->start();
-    if (!connection->isRunning() && !connection->isFinished()) {
+    if (!connection->Start(kStackSize)) {
         delete connection;   // no thread could be made for it
         return false;
     }
@@ -78,7 +76,7 @@ void HttpConnections::Reap()
     {
         QMutexLocker lock(&m_mutex);
         for (auto it = m_threads.begin(); it != m_threads.end();) {
-            if ((*it)->isFinished()) {
+            if ((*it)->Finished()) {
                 ended.append(*it);
                 it = m_threads.erase(it);
             } else {
@@ -87,7 +85,7 @@ void HttpConnections::Reap()
         }
     }
     for (TTCPHttpThrd *t : ended) {
-        t->wait();
+        t->Wait();
         delete t;
     }
 }
@@ -107,7 +105,7 @@ void HttpConnections::CloseAll()
     const bool pump = !GuiCall::shuttingDown() && QCoreApplication::instance() &&
                       QThread::currentThread() == QCoreApplication::instance()->thread();
     for (TTCPHttpThrd *t : all) {
-        while (!t->wait(pump ? 10 : ULONG_MAX))
+        while (!t->Wait(pump ? 10 : -1))
             QCoreApplication::processEvents();
         delete t;
     }

@@ -125,14 +125,21 @@ TTCPHttpDaemon::TTCPHttpDaemon(quint16 aPort) : FPort(aPort)
             ::close(SpareFd);
         ThrowSystemError(error, FPort);
     }
-    start();
+    if (!Start()) {
+        const int error = errno;
+        ::close(Sock);
+        ::close(WakeFd);
+        if (SpareFd >= 0)
+            ::close(SpareFd);
+        ThrowSystemError(error, FPort);
+    }
 }
 
 TTCPHttpDaemon::~TTCPHttpDaemon()
 {
     const quint64 one = 1;
     [[maybe_unused]] const ssize_t n = ::write(WakeFd, &one, sizeof one);
-    wait();
+    Wait();
     ::close(Sock);
     ::close(WakeFd);
     if (SpareFd >= 0)
@@ -166,7 +173,7 @@ void TTCPHttpDaemon::Serve(int handle, int limit)
     HttpConnections::Instance().Admit(new TTCPHttpThrd(handle), limit);
 }
 
-void TTCPHttpDaemon::run()
+void TTCPHttpDaemon::Execute()
 {
     const int limit = ConnectionLimit();
     QString failure;
@@ -228,7 +235,7 @@ TTCPHttpThrd::TTCPHttpThrd(int hsock) : Sock(hsock)
 
 TTCPHttpThrd::~TTCPHttpThrd()
 {
-    wait();
+    Wait();
 }
 
 void TTCPHttpThrd::Drop()
@@ -248,17 +255,17 @@ void TTCPHttpThrd::AddLogLine()
     ServerLog::Post(LogStr.split(QLatin1Char('\n')));
 }
 
-void TTCPHttpThrd::run()
+void TTCPHttpThrd::Execute()
 {
     try {
-        Execute();
+        ServeRequests();
     } catch (...) {
         // An error ends the connection; it is closed without a reply.
     }
     Sock.Close();
 }
 
-void TTCPHttpThrd::Execute()
+void TTCPHttpThrd::ServeRequests()
 {
     LogStr = OwnAddresses();
     AddLogLine();

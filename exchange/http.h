@@ -1,11 +1,11 @@
 #pragma once
 #include "ResultRecord.h"
+#include "ServerThread.h"
 #include "TcpSocket.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <atomic>
 #include <functional>
 
@@ -27,7 +27,7 @@ extern HttpServerLimits HttpLimits;
 // The listener. Binds and listens when created (a port that cannot be bound raises
 // std::runtime_error with the system's message), then runs at once; its destructor ends the
 // accept loop, waits for it and closes the listening socket.
-class TTCPHttpDaemon : public QThread
+class TTCPHttpDaemon : public ServerThread
 {
 public:
     explicit TTCPHttpDaemon(quint16 aPort);
@@ -36,7 +36,7 @@ public:
     quint16 Port() const { return FPort; }
 
 protected:
-    void run() override;
+    void Execute() override;
 
 private:
     bool Pause(int ms);
@@ -52,7 +52,7 @@ private:
 // One accepted connection: reads requests, answers them, and ends at the close flag, an
 // error, the deadline of a request, a malformed request or a refused store. A connection
 // that ends without an answer to its request is simply closed.
-class TTCPHttpThrd : public QThread
+class TTCPHttpThrd : public ServerThread
 {
 public:
     enum class Serving { Idle, Reading, Working };
@@ -73,10 +73,10 @@ public:
     void Drop();
 
 protected:
-    void run() override;
+    void Execute() override;
 
 private:
-    void Execute();
+    void ServeRequests();
     void AddLogLine();
     void SetState(Serving s);
 

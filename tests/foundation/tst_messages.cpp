@@ -24,6 +24,8 @@ private Q_SLOTS:
     void reorderedTranslationAccepted();
     void exceptionInHandlerIsShownAndLoopGoesOn();
     void guiCallRunsOnGuiThreadAndRethrows();
+    void guiCallNotStartedInTimeNeverRuns();
+    void guiCallStartedInTimeIsWaitedFor();
     void guiCallRefusedAfterShutdown();
 };
 
@@ -154,6 +156,45 @@ void TestMessages::guiCallRunsOnGuiThreadAndRethrows()
     delete worker;
     QCOMPARE(ranOn, guiThread);
     QCOMPARE(error, QStringLiteral("disk full"));
+}
+
+void TestMessages::guiCallNotStartedInTimeNeverRuns()
+{
+    bool ran = false;
+    bool gaveUp = false;
+    QThread *worker = QThread::create([&] {
+        try {
+            GuiCall::invokeWithin([&] { ran = true; }, std::chrono::milliseconds(100));
+        } catch (const GuiCall::NotStarted &) {
+            gaveUp = true;
+        }
+    });
+    worker->start();
+    // The GUI thread is busy (not in its event loop) for longer than the limit.
+    QVERIFY(worker->wait(5000));
+    QVERIFY(gaveUp);
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+    delete worker;
+}
+
+void TestMessages::guiCallStartedInTimeIsWaitedFor()
+{
+    bool finished = false;
+    bool gaveUp = false;
+    QThread *worker = QThread::create([&] {
+        try {
+            // Begun within the limit, the call runs on well past it.
+            GuiCall::invokeWithin([&] { QThread::msleep(300); finished = true; }, std::chrono::milliseconds(100));
+        } catch (const GuiCall::NotStarted &) {
+            gaveUp = true;
+        }
+    });
+    worker->start();
+    QTRY_VERIFY(worker->isFinished());
+    delete worker;
+    QVERIFY(finished);
+    QVERIFY(!gaveUp);
 }
 
 void TestMessages::guiCallRefusedAfterShutdown()
