@@ -6,6 +6,8 @@
 
 namespace received {
 
+using Record = QMap<QString, QString>;
+
 // The 23 fields of a valid record with fresh ids: three sections with answers (blanks among
 // them) and keys, scores that fit, Kazakh names.
 QMap<QString, QString> ValidRecord();
