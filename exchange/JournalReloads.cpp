@@ -10,7 +10,7 @@ namespace JournalReloads {
 
 namespace {
 
-int g_interval = 500;
+constexpr int g_interval = 500;   // ms: at most about two reloads a second
 QTimer *g_timer = nullptr;   // GUI thread
 QElapsedTimer g_sinceReload;
 
@@ -48,11 +48,6 @@ Deferral::Deferral() : m_saved(LoadTestResultListHook)
 Deferral::~Deferral()
 {
     LoadTestResultListHook = m_saved;
-}
-
-void SetInterval(int ms)
-{
-    g_interval = ms;
 }
 
 void Shutdown()

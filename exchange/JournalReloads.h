@@ -20,7 +20,6 @@ private:
     std::function<void(const QString &, const QString &, const QString &)> m_saved;
 };
 
-void SetInterval(int ms);
 // Drops a queued reload (the program is stopping).
 void Shutdown();
 
