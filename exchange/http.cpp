@@ -209,19 +209,21 @@ void TTCPHttpDaemon::Execute()
                     return;
                 break;
             }
-            if (error == EBADF || error == EINVAL || error == ENOTSOCK || error == EFAULT || error == EOPNOTSUPP) {
+            if (error == EBADF || error == EINVAL || error == ENOTSOCK || error == EFAULT) {
                 failure = SystemErrorText(error);
                 break;
             }
-            // A connection that failed before it was taken (reset, network errors): the next.
+            // A connection that failed before it was taken (reset, network errors, which the
+            // system reports here): the next.
         }
         if (!failure.isEmpty())
             break;
     }
-    // The listening socket failed: the window learns that server mode has ended.
+    // The listening socket failed: the window learns that server mode has ended (unless it
+    // has switched it off, and perhaps on again, meanwhile).
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [failure] {
-            if (HttpListenerEndedHook)
+        QMetaObject::invokeMethod(app, [failure, self = this] {
+            if (HttpDaemon == self && HttpListenerEndedHook)
                 HttpListenerEndedHook(failure);
         }, Qt::QueuedConnection);
 }
