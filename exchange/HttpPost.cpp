@@ -206,6 +206,8 @@ void Run(const QByteArray &url, const QByteArray &body, const QString &where, co
             t.error = QStringLiteral("The main computer %1 closed the connection without a reply.").arg(where);
         else if (code == CURLE_PARTIAL_FILE)
             t.error = QStringLiteral("The reply of the main computer %1 was cut off.").arg(where);
+        else if (code != CURLE_OK && !t.connected)
+            t.error = QStringLiteral("No connection could be made to the main computer %1: %2").arg(where, detail);
         else if (code != CURLE_OK)
             t.error = QStringLiteral("The post to %1 failed: %2").arg(where, detail);
         else if (status != 200)
