@@ -45,12 +45,14 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
             formUserData->LoadTestResultList(DateBeg, DateEnd, ResList);
     };
     InitVariantImport();
+    InitResultSending();
     ConnectServerPage();
 }
 
 TformUserData::~TformUserData()
 {
     LoadTestResultListHook = nullptr;
+    SendResultHook = nullptr;
     DisconnectServerPage();
 }
 
