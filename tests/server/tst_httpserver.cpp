@@ -1,6 +1,7 @@
 // The result server over real sockets against serve_harness: the workstation started as the
 // program starts it, logged in as the administrator and switched to server mode.
 #include "HarnessClient.h"
+#include "HttpPost.h"
 #include "ReceivedRecord.h"
 #include "ResultRecord.h"
 #include "support/TestEnv.h"
@@ -73,6 +74,7 @@ private slots:
     void malformedRequest_data();
     void malformedRequest();
     void keepAliveServesTheNextRequest();
+    void uploadClientPostsAccepted();
     void idleConnectionsDoNotKeepAPostOut();
     void slowSenderDoesNotHoldUpOthers();
     void storedExactlyTheAcceptedPosts();
@@ -284,6 +286,18 @@ void TstHttpServer::keepAliveServesTheNextRequest()
         return r;
     }();
     m_expected[AsStored(sent).value(QStringLiteral("RESID"))] = AsStored(sent);
+}
+
+void TstHttpServer::uploadClientPostsAccepted()
+{
+    // The workstations' own client, as it posts a result; a refused record counts as failed.
+    Record record = received::ValidRecord();
+    record[QStringLiteral("LASTNAME")] = QStringLiteral("Қожахметова");
+    QString error;
+    QVERIFY2(HttpPost::Post(QStringLiteral("127.0.0.1"), m_server->Port(), received::Body(record), &error), qPrintable(error));
+    m_expected[AsStored(record).value(QStringLiteral("RESID"))] = AsStored(record);
+    record[QStringLiteral("BALL1")] = QStringLiteral("99");
+    QVERIFY(!HttpPost::Post(QStringLiteral("127.0.0.1"), m_server->Port(), received::Body(record), &error));
 }
 
 void TstHttpServer::idleConnectionsDoNotKeepAPostOut()
