@@ -10,17 +10,27 @@ namespace JournalReloads {
 
 namespace {
 
-constexpr int g_interval = 500;   // ms: at most about two reloads a second
-QTimer *g_timer = nullptr;   // GUI thread
+// At most about two reloads a second; a big journal that takes long to reload waits four
+// times its reload, so that reloading never takes more than a fifth of the GUI thread's time.
+constexpr qint64 kMinInterval = 500;
+qint64 g_interval = kMinInterval;   // ms
+QTimer *g_timer = nullptr;          // GUI thread
 QElapsedTimer g_sinceReload;
 
 void reload()
 {
     // An engine error here reaches the application's error handler like any other.
+    QElapsedTimer took;
+    took.start();
     struct Stamp
     {
-        ~Stamp() { g_sinceReload.start(); }
-    } stamp;
+        QElapsedTimer &took;
+        ~Stamp()
+        {
+            g_interval = qMax(kMinInterval, 4 * took.elapsed());
+            g_sinceReload.start();
+        }
+    } stamp{took};
     if (LoadTestResultListHook)
         LoadTestResultListHook(QString(), QString(), QString());
 }
@@ -35,7 +45,7 @@ void request()
     if (g_timer->isActive())
         return;
     const qint64 since = g_sinceReload.isValid() ? g_sinceReload.elapsed() : g_interval;
-    g_timer->start(int(qMax<qint64>(0, g_interval - since)));
+    g_timer->start(int(qBound<qint64>(0, g_interval - since, g_interval)));
 }
 
 } // namespace
@@ -55,6 +65,7 @@ void Shutdown()
     delete g_timer;
     g_timer = nullptr;
     g_sinceReload.invalidate();
+    g_interval = kMinInterval;
 }
 
 } // namespace JournalReloads
