@@ -15,10 +15,13 @@
 #include "core/unitSettings.h"
 #include "db/DataSetModel.h"
 #include "support/TestEnv.h"
+#include "testing/unitMain.h"
 #include "ui_formUserData.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QTabBar>
 #include <QtTest>
@@ -101,6 +104,8 @@ private Q_SLOTS:
     void roles_data();
     void roles();
     void gridCaptionsFollowLanguage();
+    void designCaptionsWithoutLanguageFile_data();
+    void designCaptionsWithoutLanguageFile();
 
     void testListTitleClicks();
     void openCloseToggle();
@@ -305,6 +310,8 @@ void TestMainWindow::noTestsWarns()
     QCOMPARE(MsgBox::shown().first().icon, MsgBox::Icon::Warning);
     QVERIFY(!formUserData->ui()->sButton1->isEnabled());
     QVERIFY(CurTestId.isEmpty());
+    // No tests row moved it since: the settings button stays as the examinee's log-in left it.
+    QVERIFY(formUserData->ui()->SpeedButton4->isHidden());
 }
 
 void TestMainWindow::roles_data()
@@ -322,6 +329,10 @@ void TestMainWindow::roles()
     auto p = startProgram(admin ? Login::Administrator : Login::Examinee, kIvanov);
     Ui::formUserData *u = formUserData->ui();
 
+    // What the log-in itself sets: the role's settings page, the report and file buttons.
+    QCOMPARE(u->sPageControl1->isTabVisible(u->sPageControl1->indexOf(u->tbshConnection)), !admin);
+    QCOMPARE(u->sPageControl1->isTabVisible(u->sPageControl1->indexOf(u->tbshServer)), admin);
+    QCOMPARE(!u->sPanel3->isHidden(), admin);
     QCOMPARE(u->sLabel10->text(), user);
     QCOMPARE(!u->btnChangeTestState->isHidden(), admin);
     QCOMPARE(u->sButton1->isEnabled(), !admin);
@@ -344,6 +355,61 @@ void TestMainWindow::roles()
 
     u->btnExit->click();
     QVERIFY(!formUserData->isVisible());
+}
+
+void TestMainWindow::designCaptionsWithoutLanguageFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    auto row = [](const char *name, const char *caption) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+    };
+    row("formUserData", "VELMORA - 2016");
+    row("btbtLangKz", "Қазақша");
+    row("btbtLangRu", "Русский");
+    row("SpeedButton1", "Тестирование");
+    row("SpeedButton3", "Результаты");
+    row("SpeedButton4", "Настройки");
+    row("btnExit", "Выход");
+    row("sBitBtn3", " Проверка звука");
+    row("sButton1", "  Начать тестирование");
+    row("btnChangeTestState", "Сменить состояние");
+    row("sGroupBox1", "Фильтр по дате");
+    row("sLabel111", "с");
+    row("sLabel511", "  по");
+    row("sLabel711", "дейін");
+    row("sButton9", "применить фильтр");
+    row("sButton10", "очистить фильтр");
+}
+
+// Without language files the first activation and a language button change no caption: the
+// window shows its design captions.
+void TestMainWindow::designCaptionsWithoutLanguageFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    Program p(m_env);
+    for (const char *f : {"Kazakh.lng", "Russian.lng"})
+        QVERIFY(QFile::remove(AppDir + QLatin1String(f)));
+    p.connect();
+    insertTests();
+    insertMembers();
+    p.activate(Login::Administrator);
+    formUserData->ui()->btbtLangRu->click();
+    QCoreApplication::processEvents();
+
+    QWidget *w = name == QLatin1String("formUserData") ? formUserData : formUserData->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QString shown;
+    if (w == formUserData)
+        shown = w->windowTitle();
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        shown = b->text();
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        shown = l->text();
+    else if (auto *g = qobject_cast<QGroupBox *>(w))
+        shown = g->title();
+    QCOMPARE(shown, caption);
 }
 
 void TestMainWindow::gridCaptionsFollowLanguage()
@@ -466,9 +532,21 @@ void TestMainWindow::startRunsTestThenJournal()
 {
     auto p = startProgram(Login::Examinee);
     Ui::formUserData *u = formUserData->ui();
+    FbDataSet *journal = formConnector->dtstTestResult->dataSet();
+    insertResult(QStringLiteral("77777777-0000-4000-8000-000000000001"), kIvanov,
+                 QDateTime::currentDateTime().addDays(-1), false, 0);
+    // The journal filtered on a day without results.
+    u->sDateEdit2->setDate(QDate(2001, 1, 1));
+    u->sDateEdit1->setDate(QDate(2001, 1, 1));
+    u->sButton9->click();
+    QCOMPARE(journal->recordCount(), 0);
+    // The sitting stores nothing here, so the journal seen afterwards is the start button's
+    // own reload: the examinee's whole journal, unfiltered.
+    formMain->setEndingHooks([](const SectionScore (&)[MaxSections], QString &) {}, nullptr, [](const QString &) {});
     selectVariant(kMaketOpenB1);
     MsgBox::clearShown();
     u->sButton1->click();
+    QCOMPARE(journal->recordCount(), 1);
     QCOMPARE(p->testWindowShows(), 1);
     QCOMPARE(CurTestId, kTestOpen);
     QCOMPARE(CurLevelId, kLevelB1);
