@@ -553,13 +553,21 @@ bool TformMain::eventFilter(QObject *watched, QEvent *e)
         }
     }
     if (watched == m_ui->RichViewEdit1 && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            m_ui->sBitBtn2->setFocus(Qt::TabFocusReason);
-            return true;
-        }
+        auto *ke = static_cast<QKeyEvent *>(e);
+        int key = ke->key();
+        RichViewEdit1KeyDown(watched, key, ke->modifiers());
+        // The key goes on to the view unchanged; the view keeps Tab to itself, so the
+        // focus stays where the handler put it.
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void TformMain::RichViewEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(Shift);
+    if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab)
+        m_ui->sBitBtn2->setFocus(Qt::TabFocusReason);
 }
 
 // ---- Clocks --------------------------------------------------------------------------
