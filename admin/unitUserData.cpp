@@ -156,6 +156,8 @@ void TformUserData::FormActivate()
     LoadTestResultList(QString(), QString(), QString());
 }
 
+// Closing the window, and the stop after a termination signal (StopOnTerminationSignal):
+// the controls back into the settings, the sound check stopped.
 void TformUserData::FormClose()
 {
     Ui::formUserData *u = m_ui.get();

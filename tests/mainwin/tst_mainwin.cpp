@@ -5,7 +5,9 @@
 #include "MainWindowFixture.h"
 #include "Messages.h"
 #include "MsgBox.h"
+#include "TerminationSignals.h"
 #include "admin/GridSort.h"
+#include "admin/ProgramObjects.h"
 #include "admin/unitUserData.h"
 #include "audio/AudioCache.h"
 #include "audio/AudioOut.h"
@@ -25,6 +27,9 @@
 #include <QHeaderView>
 #include <QTabBar>
 #include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -99,6 +104,8 @@ private Q_SLOTS:
     void firstActivation();
     void laterActivationChangesNothing();
     void loginCancelEndsProgram();
+    void terminationSignalKeepsSettings_data();
+    void terminationSignalKeepsSettings();
     void failedConnectionEndsProgram();
     void noTestsWarns();
     void roles_data();
@@ -286,6 +293,53 @@ void TestMainWindow::loginCancelEndsProgram()
     QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Listen"), 0), 9090);
     QCOMPARE(written.readString(QStringLiteral("ResultServer"), QStringLiteral("IP"), QString()), QStringLiteral("10.0.0.7"));
     QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Send"), 0), 1);
+}
+
+void TestMainWindow::terminationSignalKeepsSettings_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT (Ctrl+C)") << SIGINT;
+    QTest::newRow("SIGTERM (kill)") << SIGTERM;
+    QTest::newRow("SIGHUP (logout)") << SIGHUP;
+}
+
+// Values edited on the connection and server pages reach the settings file when the program
+// is stopped by a signal, through the program's own signal path, as they do on closing.
+void TestMainWindow::terminationSignalKeepsSettings()
+{
+    QFETCH(int, signal);
+    static bool installed = false;
+    if (!installed) {
+        TerminationSignals::install(StopOnTerminationSignal);
+        installed = true;
+    }
+    SettingsIni = std::make_unique<IniFile>(SettingsFileName);
+    LoadSettings();
+    {
+        auto p = startProgram(Login::Administrator);
+        Ui::formUserData *u = formUserData->ui();
+        u->sCheckBox1->setChecked(!SendResults);
+        u->sEdit2->setText(QStringLiteral("192.0.2.%1").arg(signal));
+        u->sSpinEdit2->setValue(8000 + signal);
+        u->sSpinEdit1->setValue(9000 + signal);
+        const bool sendShown = u->sCheckBox1->isChecked();
+
+        // The program's message loop, left by the signal (not by the time-out).
+        QTimer timeOut;
+        timeOut.setSingleShot(true);
+        QObject::connect(&timeOut, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        timeOut.start(10000);
+        QCOMPARE(::kill(::getpid(), signal), 0);
+        QCOMPARE(QCoreApplication::exec(), 0);
+
+        SaveSettings();
+        const IniFile written(SettingsFileName);
+        QCOMPARE(written.readString(QStringLiteral("ResultServer"), QStringLiteral("IP"), QString()),
+                 QStringLiteral("192.0.2.%1").arg(signal));
+        QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Port"), 0), 8000 + signal);
+        QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Listen"), 0), 9000 + signal);
+        QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Send"), -1), int(sendShown));
+    }
 }
 
 void TestMainWindow::failedConnectionEndsProgram()
@@ -583,6 +637,8 @@ void TestMainWindow::soundCheck()
 
 int main(int argc, char **argv)
 {
+    // As the program does: the termination signals go to one waiting thread only.
+    TerminationSignals::block();
     TestEnv env;
     QApplication app(argc, argv);
     TestMainWindow t(env);
