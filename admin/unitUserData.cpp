@@ -1,6 +1,7 @@
 #include "unitUserData.h"
 
 #include "CenteredCellDelegate.h"
+#include "Maximize.h"
 #include "Messages.h"
 #include "audio/AudioChain.h"
 #include "db/DataSetModel.h"
@@ -96,7 +97,8 @@ void TformUserData::FormActivate()
     u->sPageControl1->setCurrentWidget(u->tbshTestList);
 
     SetLanguage(CurrentLanguage);
-    showMaximized();
+    Maximize(this);
+    show();
 
     u->sCheckBox1->setChecked(SendResults);
     u->sEdit2->setText(ServerIP);

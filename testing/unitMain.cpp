@@ -1,5 +1,6 @@
 #include "unitMain.h"
 
+#include "Maximize.h"
 #include "Messages.h"
 #include "RadioGroup.h"
 #include "SectionListDelegate.h"
@@ -73,7 +74,7 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     InitImageResources();
     m_ui->setupUi(this);
     // The test fills the screen.
-    setWindowState(Qt::WindowMaximized);
+    Maximize(this);
     // The banner names the maker's web page in its hint.
     m_ui->Image1->setToolTip(TformSplashMain::MakerWebPage.toString());
     // The text material starts 140 pixels high and the section lists 203 pixels wide; the

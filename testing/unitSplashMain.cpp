@@ -1,6 +1,7 @@
 #include "unitSplashMain.h"
 
 #include "Browser.h"
+#include "Maximize.h"
 #include "Messages.h"
 #include "ui_formSplashMain.h"
 #include "resources/ImageResources.h"
@@ -59,7 +60,7 @@ TformSplashMain::TformSplashMain(QWidget *parent) : QDialog(parent), m_ui(std::m
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    setWindowState(Qt::WindowMaximized);
+    Maximize(this);
     RegisterLanguageWindow(this);
 
     connect(m_ui->ComboBox5, &QComboBox::currentIndexChanged, this, &TformSplashMain::ComboBox5Change);
