@@ -45,6 +45,7 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
             formUserData->LoadTestResultList(DateBeg, DateEnd, ResList);
     };
     InitVariantImport();
+    InitResultsFiles();
 }
 
 TformUserData::~TformUserData()
