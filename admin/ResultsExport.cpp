@@ -2,7 +2,6 @@
 
 #include "ColumnClass.h"
 #include "FileConnection.h"
-#include "SqlList.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
@@ -14,6 +13,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +23,10 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// Ids per select. The engine takes up to 1500 in an IN list, but it checks every row found
+// against the whole list again, so shorter lists are much quicker; 200 keeps the number of
+// statements small as well.
+constexpr qsizetype kIdsPerSelect = 200;
 
 // Whether two names lead to the same file (hard links and symbolic links included).
 bool sameFile(const QString &a, const QString &b)
@@ -54,22 +58,23 @@ QString temporaryName(const QString &target)
     }
 }
 
-// The ids as items of an IN list, each once, in their first order; a text that is no id is
-// refused (it would become part of a statement).
-QStringList idItems(const QStringList &ids)
+// The ids as the 16-byte keys they stand for, each once, in their first order. A text that
+// is no id is refused.
+QList<QByteArray> idKeys(const QStringList &ids)
 {
-    QStringList items;
-    QSet<QString> seen;
+    QList<QByteArray> keys;
+    QSet<QByteArray> seen;
     for (const QString &id : ids) {
-        const QString upper = id.trimmed().toUpper();
-        if (!ColumnClass::isIdText(upper))
+        const QString text = id.trimmed();
+        if (!ColumnClass::isIdText(text))
             throw FbError(QStringLiteral("\"%1\" is not a result or examinee id").arg(id));
-        if (!seen.contains(upper)) {
-            seen.insert(upper);
-            items << QStringLiteral("char_to_uuid('") + upper + QStringLiteral("')");
+        const QByteArray key = QUuid(text).toRfc4122();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            keys << key;
         }
     }
-    return items;
+    return keys;
 }
 
 // The columns of a table of the program database, in their stored order.
@@ -155,15 +160,19 @@ void ResultsExport::write(const QString &tempName, const QVector<Table> &tables)
         insert.prepare(tr, QStringLiteral("insert into ") + t.name + QStringLiteral(" (") + names.join(QStringLiteral(", "))
                                   + QStringLiteral(") values (") + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
 
-        // The engine takes a limited number of items in one IN list; the ids go in groups,
-        // compared with the key itself so that its index is used.
+        // The ids go in groups, compared with the key itself as bound 16-byte values, so that
+        // its index is used and no conversion runs for each row checked against the list.
+        const QList<QByteArray> keys = idKeys(t.ids);
         const QString select = QStringLiteral("select ") + selectItems.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                                + t.name + QStringLiteral(" where ID in (");
         int row = 0;
-        for (const QString &chunk : ChunkSqlList(idItems(t.ids), kMaxInListItems)) {
+        for (qsizetype first = 0; first < keys.size(); first += kIdsPerSelect) {
+            const qsizetype n = qMin<qsizetype>(kIdsPerSelect, keys.size() - first);
             FbQuery source(m_source, &read);
             source.setAutoCommit(false);
-            source.setSql(select + chunk + QLatin1Char(')'));
+            source.setSql(select + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'));
+            for (qsizetype k = 0; k < n; ++k)
+                source.setParam(int(k), keys[first + k]);
             for (source.execute(); !source.eof(); source.next()) {
                 if (progress)
                     progress(i + 1, int(tables.size()), ++row);
