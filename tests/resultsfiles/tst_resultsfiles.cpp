@@ -164,6 +164,7 @@ private Q_SLOTS:
     void programDatabaseRefusedAsTarget_data();
     void programDatabaseRefusedAsTarget();
     void moreIdsThanOneInList();
+    void otherColumnKinds();
     void answersFileSetsFlags();
     void hostileAnswersFileChangesNothing_data();
     void hostileAnswersFileChangesNothing();
@@ -376,6 +377,45 @@ void TestResultsFiles::moreIdsThanOneInList()
     const QList<QVariantList> written = rowsOf(file, QStringLiteral("select id, memberid, answers1 from tsresult order by id"));
     QCOMPARE(written.size(), 2000);
     QCOMPARE(written, rows(chosen));
+}
+
+// Column kinds the program's own tables do not have: each gets a type of its class, exact
+// numbers and flags keep their own type and value, a DATE becomes a timestamp at midnight and a
+// TIME one on 30 December 1899; bytes of a text column in OCTETS travel as their hex text.
+void TestResultsFiles::otherColumnKinds()
+{
+    static bool made = false;
+    if (!made) {
+        exec(QStringLiteral("create table XKINDS (ID char(16) character set octets not null primary key, "
+                            "S smallint, BIG bigint, MONEY numeric(18,2), FINE numeric(18,6), D double precision, "
+                            "DATED date, CLOCK time, FLAG boolean, RAW varchar(10) character set octets, "
+                            "PLAIN char(8) character set none, NOTE blob sub_type 1)"));
+        made = true;
+    }
+    exec(QStringLiteral("delete from XKINDS"));
+    exec(QStringLiteral("insert into XKINDS values (%1, -7, 9007199254740993, 12345678901234.56, 1.000001, 0.1, "
+                        "'2024-02-29', '13:45:30', true, x'00FF10', 'abc', 'Жазба')").arg(uuid(R1)));
+    const QString path = folder() + QStringLiteral("/kinds.vmr");
+    ResultsExport exp(m_file, program());
+    exp.run(path, {{QStringLiteral("XKINDS"), {R1}}});
+
+    FbDatabase file;
+    file.attach(path);
+    QCOMPARE(column(file, QStringLiteral(
+                 "select trim(rf.rdb$field_name) || ' ' || f.rdb$field_type || ' ' || f.rdb$field_length || ' ' || "
+                 "coalesce(f.rdb$field_scale, 0) || ' ' || coalesce(rf.rdb$null_flag, 0) from rdb$relation_fields rf "
+                 "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = 'XKINDS' "
+                 "order by rf.rdb$field_position")),
+             (QStringList{"ID 14 16 0 1", "S 8 4 0 0", "BIG 16 8 0 0", "MONEY 16 8 -2 0", "FINE 10 4 0 0",
+                          "D 10 4 0 0", "DATED 35 8 0 0", "CLOCK 35 8 0 0", "FLAG 23 1 0 0", "RAW 37 44 0 0",
+                          "PLAIN 37 36 0 0", "NOTE 261 8 0 0"}));
+    QCOMPARE(column(file, QStringLiteral(
+                 "select s || '|' || big || '|' || money || '|' || cast(dated as varchar(30)) || '|' || "
+                 "cast(clock as varchar(30)) || '|' || flag || '|' || raw || '|' || plain from XKINDS")),
+             QStringList{"-7|9007199254740993|12345678901234.56|2024-02-29 00:00:00.0000|1899-12-30 13:45:30.0000|TRUE|00FF10|abc"});
+    // A text blob becomes a plain one: its bytes as they were.
+    QCOMPARE(rowsOf(file, QStringLiteral("select note from XKINDS")).value(0).value(0).toByteArray(),
+             QStringLiteral("Жазба").toUtf8());
 }
 
 void TestResultsFiles::answersFileSetsFlags()
