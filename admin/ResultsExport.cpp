@@ -116,6 +116,18 @@ void ResultsExport::run(const QString &fileName, const QVector<Table> &tables)
                                          "cannot be written over it. Choose another file name.")
                               .arg(QDir::toNativeSeparators(fileName)));
 
+    // Said in words here, where the engine would name the temporary file instead.
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.isDir())
+        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: the folder \"%2\" does not exist.")
+                          .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(folder.filePath())));
+    if (QFileInfo(target).isDir())
+        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: a folder has that name.")
+                          .arg(QDir::toNativeSeparators(fileName)));
+    if (!folder.isWritable())
+        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: the folder \"%2\" is not writable.")
+                          .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(folder.filePath())));
+
     const QString temp = temporaryName(target);
     try {
         write(temp, tables);

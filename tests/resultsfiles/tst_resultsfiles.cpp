@@ -163,6 +163,8 @@ private Q_SLOTS:
     void errorLeavesNoPartialFile();
     void programDatabaseRefusedAsTarget_data();
     void programDatabaseRefusedAsTarget();
+    void targetThatCannotBeWritten_data();
+    void targetThatCannotBeWritten();
     void moreIdsThanOneInList();
     void otherColumnKinds();
     void answersFileSetsFlags();
@@ -338,6 +340,29 @@ void TestResultsFiles::programDatabaseRefusedAsTarget()
     QCOMPARE(fileBytes(working).left(65536), before);
     QCOMPARE(flags(), QStringLiteral("R1=0 R2=1 R3=0 R4=1"));
     QVERIFY(QFileInfo(target).exists());
+}
+
+void TestResultsFiles::targetThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("name"); // below a fresh folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing folder") << "missing/results.vmr" << "does not exist";
+    QTest::newRow("a folder of that name") << "sub" << "a folder has that name";
+}
+
+void TestResultsFiles::targetThatCannotBeWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const QString dir = folder();
+    QDir(dir).mkdir(QStringLiteral("sub"));
+    try {
+        exportTo(dir + QLatin1Char('/') + name, {A}, {R1});
+        QFAIL("the export went through");
+    } catch (const FbError &e) {
+        QVERIFY2(e.text().contains(message) && e.text().contains(name), qPrintable(e.text()));
+    }
+    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"sub"});
 }
 
 void TestResultsFiles::moreIdsThanOneInList()
