@@ -141,6 +141,8 @@ private:
     QString m_testSortField, m_resultSortField;
     SortMarker m_testSortMarker = SortMarker::None, m_resultSortMarker = SortMarker::None;
     QElapsedTimer m_progressShown; // when the copy's caption was last drawn
+    // The journal order the marker of m_resultSortField stands for.
+    QString m_resultSortOrder;
 };
 
 extern TformUserData *formUserData;
