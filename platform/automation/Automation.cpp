@@ -1,4 +1,5 @@
 #include "Automation.h"
+#include "SpreadsheetApp.h"
 
 #include <QHash>
 
@@ -138,6 +139,9 @@ QString typeName(const QVariant &v)
 Object createObject(const QString &progId)
 {
     const auto it = classes().constFind(progId.toLower());
+    // The spreadsheet application is built in, unless something else is registered for it.
+    if (it == classes().constEnd() && progId.compare(QLatin1String("Excel.Application"), Qt::CaseInsensitive) == 0)
+        return spreadsheet::createApplication();
     if (it == classes().constEnd() || !*it)
         throw Error(kClassString, QStringLiteral("Invalid class string: ") + progId);
     return (*it)();
