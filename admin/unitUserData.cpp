@@ -2,6 +2,7 @@
 
 #include "CenteredCellDelegate.h"
 #include "Messages.h"
+#include "MsExcel.h"
 #include "audio/AudioChain.h"
 #include "db/DataSetModel.h"
 #include "resources/ImageResources.h"
@@ -72,6 +73,7 @@ void TformUserData::ConnectHandlers()
     connect(u->sDateEdit1, &QDateEdit::dateChanged, this, &TformUserData::sDateEdit1Change);
     connect(u->sDateEdit2, &QDateEdit::dateChanged, this, &TformUserData::sDateEdit2Change);
     connect(u->sDBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, &TformUserData::sDBGrid2TitleClick);
+    connect(u->btnVedExcel, &QAbstractButton::clicked, this, &TformUserData::btnVedExcelClick);
 }
 
 void TformUserData::showEvent(QShowEvent *e)
