@@ -9,6 +9,7 @@ PACKAGES=(
   libmpg123-dev libsdl2-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev
   lame
+  python3-openpyxl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
