@@ -5,7 +5,9 @@
 #include "MsExcel.h"
 #include "PythonCheck.h"
 #include "support/TestEnv.h"
+#include "xlsx/XlsxFormat.h"
 #include "xlsx/XlsxPackage.h"
+#include "xlsx/XlsxWorkbook.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void unsupportedMember();
+    void directWorkbook();
     void visibleSavesAndOpens();
 
 private:
@@ -202,6 +205,31 @@ void TestXlsxFiles::unsupportedMember()
     QVERIFY(xl.LastErrorText.contains(QStringLiteral("Copy")));
     QVERIFY(xl.SheetCellSetValue(1, 1, QStringLiteral("x")));
     QCOMPARE(xl.LastErrorCode, 0);
+}
+
+// The layer used directly, as an export builds a workbook: values, looks, save.
+void TestXlsxFiles::directWorkbook()
+{
+    const QString out = m_dir.filePath(QStringLiteral("direct.xlsx"));
+    auto book = xlsx::Workbook::create();
+    xlsx::Worksheet &ws = book->sheet(0);
+    ws.setText(1, 1, QStringLiteral("Аты"));
+    ws.setNumber(1, 2, 12.5);
+    xlsx::setFont(ws, {1, 1, 1, 2}, QStringLiteral("Arial"), 14, true);
+    xlsx::setGrid(ws, {1, 1, 2, 2});
+    xlsx::setAlignment(ws, {1, 1, 1, 1}, QStringLiteral("center"), QString(), true);
+    xlsx::setFill(ws, {2, 2, 2, 2}, 0x00FF00);
+    ws.setColumnWidth(1, 1, 40);
+    book->save(out);
+    const QJsonObject cells = pycheck::readBack(out).value(QStringLiteral("Sheet1")).toObject().value(QStringLiteral("cells")).toObject();
+    const QJsonObject a1 = cells.value(QStringLiteral("A1")).toObject();
+    QCOMPARE(a1.value(QStringLiteral("value")).toString(), QStringLiteral("Аты"));
+    QVERIFY(a1.value(QStringLiteral("bold")).toBool());
+    QCOMPARE(a1.value(QStringLiteral("size")).toDouble(), 14.0);
+    QCOMPARE(a1.value(QStringLiteral("horizontal")).toString(), QStringLiteral("center"));
+    QCOMPARE(cells.value(QStringLiteral("B1")).toObject().value(QStringLiteral("value")).toDouble(), 12.5);
+    QCOMPARE(cells.value(QStringLiteral("B2")).toObject().value(QStringLiteral("fill")).toString(), QStringLiteral("FF00FF00"));
+    QCOMPARE(cells.value(QStringLiteral("A2")).toObject().value(QStringLiteral("left")).toString(), QStringLiteral("thin"));
 }
 
 void TestXlsxFiles::visibleSavesAndOpens()
