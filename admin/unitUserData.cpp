@@ -47,6 +47,7 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
             formUserData->LoadTestResultList(DateBeg, DateEnd, ResList);
     };
     InitVariantImport();
+    InitResultsFiles();
     InitResultSending();
 }
 
