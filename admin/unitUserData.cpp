@@ -72,6 +72,11 @@ void TformUserData::ConnectHandlers()
     connect(u->sDateEdit1, &QDateEdit::dateChanged, this, &TformUserData::sDateEdit1Change);
     connect(u->sDateEdit2, &QDateEdit::dateChanged, this, &TformUserData::sDateEdit2Change);
     connect(u->sDBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, &TformUserData::sDBGrid2TitleClick);
+
+    connect(u->sButton8, &QAbstractButton::clicked, this, &TformUserData::sButton8Click);
+    connect(u->sButton4, &QAbstractButton::clicked, this, &TformUserData::sButton4Click);
+    connect(u->sSpeedButton1, &QAbstractButton::clicked, this, &TformUserData::sSpeedButton1Click);
+    connect(u->sButton5, &QAbstractButton::clicked, this, &TformUserData::sButton5Click);
 }
 
 void TformUserData::showEvent(QShowEvent *e)

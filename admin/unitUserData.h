@@ -2,9 +2,12 @@
 #include "GridSort.h"
 #include "FileConnection.h"
 #include "VariantImport.h"
+#include "report/DataSetReportData.h"
+#include "report/ReportEngine.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace Ui { class formUserData; }
@@ -22,6 +25,8 @@ class QTableView;
 extern bool FirstActivation;
 // File name (in AppDir) of the analysis-card template of the current language.
 extern QString KartaReportFile;
+// The message for a report template that cannot be loaded; detail names the file.
+QString TemplateMissingText(const QString &detail);
 
 // The main window: header, left menu, the four pages (tests, journal, connection, server)
 // and the footer. The first window created, so closing it ends the program.
@@ -76,6 +81,17 @@ public:
     // nothing is ticked.
     bool CollectTickedResults(QString &ResList, QString &MemberList, int &Count);
 
+    // Reports (Reports.cpp): statement, certificate, certificate of the current local
+    // result, analysis card.
+    void sButton8Click();
+    void sButton4Click();
+    void sSpeedButton1Click();
+    void sButton5Click();
+    // The report component, its one dataset adapter known to the templates as
+    // "frxDBDataset1", switched to the dataset of each document.
+    ReportEngine frxReport1;
+    DataSetReportData frxDBDataset1{QStringLiteral("frxDBDataset1")};
+
     // The grids' models (for the windows and routines that read them).
     DataSetModel *testGridModel() const { return m_testModel; }
     DataSetModel *resultGridModel() const { return m_resultModel; }
@@ -107,6 +123,11 @@ private:
     void ShowSortMarker(QTableView *grid, DataSetModel *model, const QString &field, SortMarker marker);
     void RestoreRow(FbDataSet *ds, const QStringList &keyFields, const QVariantList &key, int row);
     void InitVariantImport();
+    // Loads a template from AppDir, runs the data step that follows the load, binds the
+    // adapter to the dataset and shows the preview; a template that cannot be loaded is said.
+    void ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad);
+    // The reportable selection, then the report on it; ReapplyDateFilter at the end when asked.
+    void RunJournalReport(bool AsUuid, const std::function<void(const QString &)> &report, bool reapply = true);
 
     std::unique_ptr<Ui::formUserData> m_ui;
     bool m_shown = false;
