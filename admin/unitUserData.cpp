@@ -36,6 +36,8 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
     DSAudioOut1 = audio.DSAudioOut1;
 
     m_centredCells = new CenteredCellDelegate(m_ui->sDBGrid2);
+    // Every template reads its rows through the one adapter.
+    frxReport1.setDataSet(&frxDBDataset1);
     ConnectHandlers();
     RegisterLanguageWindow(this);
 

@@ -47,7 +47,7 @@ public:
         newPage(0);
         for (int row = 0; row < rows; ++row) {
             const double h = bandHeight(*master, row);
-            if ((master->startNewPage && row > 0) || m_y + h > m_limit + 1e-6) {
+            if ((master->startNewPage && row > 0) || (m_y + h > m_limit + 1e-6 && pageHasBody())) {
                 endPage(row);
                 newPage(row);
             }
@@ -55,7 +55,7 @@ public:
         }
         if (summary) {
             const double h = bandHeight(*summary, rows - 1);
-            if (m_y + h > m_limit + 1e-6) {
+            if (m_y + h > m_limit + 1e-6 && pageHasBody()) {
                 endPage(rows);
                 newPage(rows);
             }
@@ -95,7 +95,12 @@ private:
             place(*m_title, firstRow, 0);
         if (const ReportBand *header = m_t.band(BandKind::PageHeader))
             place(*header, firstRow, 0);
+        m_bodyTop = m_y;
     }
+
+    // A band too high for what is left of the page goes to the next page, unless nothing
+    // but the page header is on this one (a new page would not give it more room).
+    bool pageHasBody() const { return m_y > m_bodyTop + 1e-6; }
 
     void endPage(int endRow)
     {
@@ -225,6 +230,7 @@ private:
     PreparedReport m_out;
     double m_y = 0;
     double m_limit = 0;
+    double m_bodyTop = 0;
     int m_pageFirstRow = 0;
     Scope m_scope;
     const ReportBand *m_title = nullptr;

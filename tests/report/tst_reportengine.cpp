@@ -168,6 +168,8 @@ void TestReportEngine::pages_data()
     QTest::newRow("a page per row")
         << 3 << dataBand(10, text(QStringLiteral("[frxDBDataset1.NAME]")), QStringLiteral(R"(startNewPage="1")"))
         << QList<int>{1, 1, 1};
+    QTest::newRow("row higher than the room under the header")
+        << 2 << header + dataBand(70, text(QStringLiteral("[frxDBDataset1.NAME]"))) + footer << QList<int>{1, 1};
     QTest::newRow("no rows") << 0 << title + data10 + summary << QList<int>{0};
 }
 
