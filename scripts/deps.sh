@@ -9,6 +9,7 @@ PACKAGES=(
   libmpg123-dev libsdl2-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev
   lame
+  fonts-dejavu-core poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

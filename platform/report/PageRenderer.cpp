@@ -1,6 +1,8 @@
 #include "PreparedReport.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <memory>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -96,9 +98,19 @@ double MeasureTextHeight(const QString &text, const ReportFont &font, double wid
         return img;
     }();
     const double s = 600 / 25.4;
-    const QFontMetricsF fm(deviceFont(font, s, &device), &device);
+    // One set of metrics per font: a statement measures the same few fonts many times.
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
+    const QString key = font.family + QLatin1Char('/') + QString::number(font.size) + QLatin1Char(font.bold ? 'b' : '-')
+                        + QLatin1Char(font.italic ? 'i' : '-');
+    std::shared_ptr<QFontMetricsF> &fm = metrics[key];
+    if (!fm)
+        fm = std::make_shared<QFontMetricsF>(deviceFont(font, s, &device), &device);
     const double inner = std::max(1.0, (widthMm - 2 * kTextInsetX) * s);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7), (wrap ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop, text);
+    double height;
+    if (!text.contains(QLatin1Char('\n')) && fm->horizontalAdvance(text) <= inner)
+        height = fm->height();
+    else
+        height = fm->boundingRect(QRectF(0, 0, inner, 1e7), (wrap ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop, text).height();
     // A little slack for devices whose glyph widths round differently.
-    return r.height() / s * 1.04 + 2 * kTextInsetY;
+    return height / s * 1.04 + 2 * kTextInsetY;
 }

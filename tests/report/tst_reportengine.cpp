@@ -333,7 +333,7 @@ void TestReportEngine::pdfHasTheTextOfEveryPage()
     QVERIFY(pages[1].contains(QStringLiteral("Name 8")) && pages[1].contains(QStringLiteral("Name 10")));
     // The fonts travel with the file.
     QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {file});
+    fonts.start(QStringLiteral(OSTREL_PDFFONTS), {file});
     QVERIFY(fonts.waitForFinished(10000));
     const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
     QVERIFY2(list.contains(QStringLiteral("DejaVu")), qPrintable(list));
