@@ -146,5 +146,11 @@ int main(int argc, char **argv)
     std::printf("  report engine (render %.0f ms + PDF export): %.2f ms per page\n", median(render), ours);
     std::printf("  bare QPainter loop, same texts and frames:   %.2f ms per page\n", theirs);
     std::printf("  ratio: %.2f (goal: at most 2)\n", ours / theirs);
+
+    // For scale: the same statement as a spreadsheet, once.
+    QElapsedTimer t;
+    t.start();
+    ReportExport::Xlsx(prepared, dir.filePath(QStringLiteral("out.xlsx")));
+    std::printf("  .xlsx export of the same pages: %.0f ms\n", t.nsecsElapsed() / 1e6);
     return 0;
 }

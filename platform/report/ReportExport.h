@@ -17,6 +17,8 @@ void Pdf(const PreparedReport &report, const QString &fileName, const QString &t
 QStringList Jpeg(const PreparedReport &report, const QString &fileName, int dpi = 150, int quality = 90);
 // RTF with every object in a frame at its place on its page.
 void Rtf(const PreparedReport &report, const QString &fileName);
+// An .xlsx workbook: the texts on a grid of cells, pages one after another.
+void Xlsx(const PreparedReport &report, const QString &fileName);
 // Prints pages fromPage..toPage (1-based; 0 and 0 for all) on a printer set up by the caller.
 void Print(const PreparedReport &report, QPrinter &printer, int fromPage = 0, int toPage = 0);
 

@@ -23,7 +23,6 @@
 namespace {
 
 QString g_language;
-ReportPreview::XlsxWriter g_xlsx;
 std::function<void(ReportPreview &)> g_showHook;
 
 const int kPercents[] = {25, 50, 75, 100, 150, 200};
@@ -44,11 +43,6 @@ QString suffixOf(ReportPreview::Format f)
 void ReportPreview::setInterfaceLanguage(const QString &language)
 {
     g_language = language;
-}
-
-void ReportPreview::setXlsxWriter(XlsxWriter writer)
-{
-    g_xlsx = std::move(writer);
 }
 
 void ReportPreview::setShowHook(std::function<void(ReportPreview &)> hook)
@@ -124,8 +118,7 @@ void ReportPreview::buildToolbar()
     menu->addAction(tr2("PDF құжаты...", "Документ PDF..."), this, [this] { exportClick(Format::Pdf); });
     menu->addAction(tr2("JPEG суреттері...", "Рисунки JPEG..."), this, [this] { exportClick(Format::Jpeg); });
     menu->addAction(tr2("RTF құжаты...", "Документ RTF..."), this, [this] { exportClick(Format::Rtf); });
-    if (g_xlsx)
-        menu->addAction(tr2("Excel кестесі (.xlsx)...", "Таблица Excel (.xlsx)..."), this, [this] { exportClick(Format::Xlsx); });
+    menu->addAction(tr2("Excel кестесі (.xlsx)...", "Таблица Excel (.xlsx)..."), this, [this] { exportClick(Format::Xlsx); });
     exp->setMenu(menu);
     row->addSpacing(16);
 
@@ -270,9 +263,7 @@ QStringList ReportPreview::exportTo(Format format, const QString &fileName)
         ReportExport::Rtf(m_report, fileName);
         return {fileName};
     case Format::Xlsx:
-        if (!g_xlsx)
-            throw ReportError(QStringLiteral("%1: no spreadsheet writer").arg(fileName));
-        g_xlsx(m_report, fileName);
+        ReportExport::Xlsx(m_report, fileName);
         return {fileName};
     }
     return {};
@@ -286,7 +277,7 @@ void ReportPreview::askAndExport(Format format, bool anyFormat)
         filters << tr2("JPEG суреттері (*.jpg)", "Рисунки JPEG (*.jpg)");
     if (anyFormat || format == Format::Rtf)
         filters << tr2("RTF құжаты (*.rtf)", "Документ RTF (*.rtf)");
-    if (g_xlsx && (anyFormat || format == Format::Xlsx))
+    if (anyFormat || format == Format::Xlsx)
         filters << tr2("Excel кестесі (*.xlsx)", "Таблица Excel (*.xlsx)");
     if (!anyFormat)
         filters = filters.filter(QStringLiteral("*.") + suffixOf(format));
@@ -304,7 +295,7 @@ void ReportPreview::askAndExport(Format format, bool anyFormat)
         chosen = Format::Jpeg;
     else if (suffix == QLatin1String("rtf"))
         chosen = Format::Rtf;
-    else if (suffix == QLatin1String("xlsx") && g_xlsx)
+    else if (suffix == QLatin1String("xlsx"))
         chosen = Format::Xlsx;
     else
         file += QLatin1Char('.') + suffixOf(format);

@@ -12,8 +12,8 @@ class QToolButton;
 class ReportPageView;
 
 // The modal preview of a prepared report: page navigation, zoom (whole page, page width,
-// percent), printing through the print dialog, saving and export to PDF, JPEG, RTF and,
-// when a spreadsheet writer is registered, .xlsx. The report cannot be edited here.
+// percent), printing through the print dialog, saving and export to PDF, JPEG, RTF and
+// .xlsx. The report cannot be edited here.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -40,9 +40,6 @@ public:
 
     // The language of the preview's own captions: "Kazakh" or anything else for Russian.
     static void setInterfaceLanguage(const QString &language);
-    // The writer of .xlsx files; without one the preview offers no spreadsheet export.
-    using XlsxWriter = std::function<void(const PreparedReport &, const QString &)>;
-    static void setXlsxWriter(XlsxWriter writer);
     // Tests: while set, exec() hands the preview to the hook instead of waiting for the
     // user, then closes it.
     static void setShowHook(std::function<void(ReportPreview &)> hook);

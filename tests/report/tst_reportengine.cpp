@@ -4,6 +4,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportExport.h"
 #include "richtext/RtfReader.h"
+#include "xlsx/XlsxWorkbook.h"
 #include "support/PdfText.h"
 #include "support/TestEnv.h"
 
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void pdfHasTheTextOfEveryPage();
     void jpegOnePicturePerPage();
     void rtfHoldsTheTexts();
+    void xlsxHoldsTheTable();
     void printsTheChosenPages();
     void failedExportLeavesNoFile();
 };
@@ -385,6 +387,37 @@ void TestReportEngine::rtfHoldsTheTexts()
             paragraphs << line;
     }
     QCOMPARE(paragraphs, (QStringList{QStringLiteral("Карта {анализа}"), QStringLiteral("Name 1"), QStringLiteral("Name 2")}));
+}
+
+void TestReportEngine::xlsxHoldsTheTable()
+{
+    QTemporaryDir dir;
+    const MemoryData data = NumberedRows(3);
+    const QString cells = QStringLiteral(R"(<text left="0" top="0" width="10" height="6" frame="ltrb">[Line#]</text>)"
+                                         R"(<text left="10" top="0" width="40" height="6" frame="ltrb">[frxDBDataset1.NAME]</text>)"
+                                         R"(<text left="50" top="0" width="30" height="6" frame="ltrb" align="right">[frxDBDataset1.SCORE]</text>)");
+    const PreparedReport r = prepare(templateXml(band(QStringLiteral("ReportTitle"), 8, text(QStringLiteral("Тізім"), QStringLiteral(R"(bold="1")"), 8))
+                                                 + dataBand(6, cells)),
+                                     &data);
+    const QString file = dir.filePath(QStringLiteral("out.xlsx"));
+    ReportExport::Xlsx(r, file);
+    auto book = xlsx::Workbook::open(file);
+    xlsx::Worksheet &ws = book->sheet(0);
+    // The title spans the three columns of the table under it.
+    QCOMPARE(ws.value(1, 1).toString(), QStringLiteral("Тізім"));
+    QVERIFY(ws.isMerged({1, 1, 1, 3}));
+    for (int row = 1; row <= 3; ++row) {
+        QCOMPARE(ws.value(row + 1, 1).toDouble(), double(row));
+        QCOMPARE(ws.value(row + 1, 2).toString(), QStringLiteral("Name %1").arg(row));
+        QCOMPARE(ws.value(row + 1, 3).toDouble(), double(row));
+    }
+    xlsx::Block used;
+    QVERIFY(ws.usedRange(used));
+    QCOMPARE(used.row2, 4);
+    QCOMPARE(used.col2, 3);
+    // Column widths follow the report: the name column is the widest.
+    QVERIFY2(ws.columnWidth(2) > ws.columnWidth(3) && ws.columnWidth(3) > ws.columnWidth(1), qPrintable(QStringLiteral("%1 %2 %3").arg(ws.columnWidth(1)).arg(ws.columnWidth(2)).arg(ws.columnWidth(3))));
+    QVERIFY(ws.isMerged({1, 1, 1, 3}));
 }
 
 void TestReportEngine::printsTheChosenPages()
