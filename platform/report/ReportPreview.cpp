@@ -185,7 +185,10 @@ void ReportPreview::setZoom(ZoomMode mode, int percent)
     m_zoomMode = mode;
     m_percent = percent;
     const double realSize = logicalDpiX() / 25.4;
-    const QSize area = m_scroll->viewport()->size() - QSize(2 * ReportPageView::kGap, 2 * ReportPageView::kGap);
+    // The room for the pages, the vertical scroll bar taken off whether it shows yet or not
+    // (at page width it always will), so that no horizontal scroll bar appears.
+    const int bar = m_scroll->verticalScrollBar()->isVisible() ? 0 : m_scroll->verticalScrollBar()->sizeHint().width();
+    const QSize area = m_scroll->viewport()->size() - QSize(2 * ReportPageView::kGap + bar + 1, 2 * ReportPageView::kGap);
     double s = realSize * percent / 100.0;
     if (mode == ZoomMode::PageWidth)
         s = area.width() / m_report.pageSize.width();
