@@ -313,12 +313,8 @@ void Worksheet::setColumnWidth(int col1, int col2, double width)
             perCol[i].append_copy(c);
     for (int i = col1; i <= col2; ++i) {
         pugi::xml_node c = perCol[i].first_child();
-        if (!c) {
-            // A new range names its column, or it would stand for none.
+        if (!c)
             c = perCol[i].append_child("col");
-            c.append_attribute("min") = i;
-            c.append_attribute("max") = i;
-        }
         setAttr(c, "width", width);
         setAttr(c, "customWidth", QStringLiteral("1"));
     }
