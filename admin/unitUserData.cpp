@@ -2,6 +2,7 @@
 
 #include "CenteredCellDelegate.h"
 #include "Messages.h"
+#include "MsExcel.h"
 #include "audio/AudioChain.h"
 #include "db/DataSetModel.h"
 #include "resources/ImageResources.h"
@@ -79,6 +80,7 @@ void TformUserData::ConnectHandlers()
     connect(u->sButton4, &QAbstractButton::clicked, this, &TformUserData::sButton4Click);
     connect(u->sSpeedButton1, &QAbstractButton::clicked, this, &TformUserData::sSpeedButton1Click);
     connect(u->sButton5, &QAbstractButton::clicked, this, &TformUserData::sButton5Click);
+    connect(u->btnVedExcel, &QAbstractButton::clicked, this, &TformUserData::btnVedExcelClick);
 }
 
 void TformUserData::showEvent(QShowEvent *e)

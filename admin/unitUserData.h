@@ -20,6 +20,7 @@ class FbDataSet;
 class Mp3In;
 class QStyledItemDelegate;
 class QTableView;
+class TExcelBooks;
 
 // The set-up of the program run has not happened yet (the first activation runs it).
 extern bool FirstActivation;
@@ -92,6 +93,10 @@ public:
     ReportEngine frxReport1;
     DataSetReportData frxDBDataset1{QStringLiteral("frxDBDataset1")};
 
+    // The Excel statement (ExcelStatement.cpp) and the spreadsheet wrapper of the last one.
+    void btnVedExcelClick();
+    TExcelBooks *ExcelBooks() const;
+
     // The grids' models (for the windows and routines that read them).
     DataSetModel *testGridModel() const { return m_testModel; }
     DataSetModel *resultGridModel() const { return m_resultModel; }
@@ -130,6 +135,7 @@ private:
     void RunJournalReport(bool AsUuid, const std::function<void(const QString &)> &report, bool reapply = true);
 
     std::unique_ptr<Ui::formUserData> m_ui;
+    std::unique_ptr<TExcelBooks> m_excelBooks; // replaced by every Excel statement
     bool m_shown = false;
     DataSetModel *m_testModel = nullptr;   // owned by its grid
     DataSetModel *m_resultModel = nullptr; // owned by its grid

@@ -10,6 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libzip-dev libpugixml-dev
   lame
   fonts-dejavu-core poppler-utils
+  python3-openpyxl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

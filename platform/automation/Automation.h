@@ -20,6 +20,7 @@ constexpr qint32 kBadParamCount = qint32(0x8002000E); // DISP_E_BADPARAMCOUNT
 constexpr qint32 kBadIndex = qint32(0x8002000B);      // DISP_E_BADINDEX
 constexpr qint32 kException = qint32(0x80020009);     // DISP_E_EXCEPTION: the server's own error
 constexpr qint32 kClassString = qint32(0x800401F3);   // CO_E_CLASSSTRING: no such class
+constexpr qint32 kNoAssociation = qint32(0x80070483); // no program opens the file
 
 // An automation error: the failing call's message and HRESULT.
 class Error : public std::runtime_error

@@ -573,7 +573,9 @@ void showBooks(AppState &app)
         else if (b->wb->isModified() && !b->readOnly)
             saveBook(*b, b->path);
         if (!DocumentViewer::open(b->path))
-            fail(QStringLiteral("No program on this computer opens the spreadsheet %1").arg(QDir::toNativeSeparators(b->path)));
+            throw automation::Error(automation::kNoAssociation,
+                                    QStringLiteral("No program on this computer opens the spreadsheet %1")
+                                        .arg(QDir::toNativeSeparators(b->path)));
     }
 }
 

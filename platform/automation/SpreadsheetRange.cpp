@@ -350,7 +350,8 @@ QVariant Range::invoke(CallKind kind, const QString &member, const Args &args)
         if (is(member, "Column"))
             return b.col1;
         if (is(member, "Count"))
-            return double(b.rows()) * b.cols();
+            return m_t.kind == RangeKind::Rows ? double(b.rows())
+                   : m_t.kind == RangeKind::Columns ? double(b.cols()) : double(b.rows()) * b.cols();
         if (is(member, "Rows") || is(member, "Columns")) {
             if (args.isEmpty())
                 return obj(std::make_shared<Range>(Target{m_t.b, m_t.ws, b, is(member, "Rows") ? RangeKind::Rows : RangeKind::Columns}));

@@ -141,6 +141,7 @@ pugi::xml_node Worksheet::cell(int row, int col)
         return c;
     const int style = styleOf(row, col);
     pugi::xml_node r = rowNode(row, true);
+    r.remove_attribute("spans"); // a hint of the cells' columns, no longer true
     pugi::xml_node before;
     for (pugi::xml_node c : r.children("c"))
         if (colOf(c) > col) {
@@ -336,11 +337,14 @@ void Worksheet::setColumnWidth(int col1, int col2, double width)
     for (auto &[i, doc] : perCol) {
         pugi::xml_node c = doc.first_child();
         if (last && lastCol == i - 1 && same(last, c)) {
-            last.attribute("max").set_value(i);
+            setAttr(last, "max", QString::number(i));
         } else {
             last = cols.append_copy(c);
-            last.attribute("min").set_value(i);
-            last.attribute("max").set_value(i);
+            // min and max lead the attributes, as the schema lists them.
+            last.remove_attribute("min");
+            last.remove_attribute("max");
+            last.prepend_attribute("max").set_value(i);
+            last.prepend_attribute("min").set_value(i);
         }
         lastCol = i;
     }

@@ -3,10 +3,12 @@
 // journal; the administrator later sees both results and closes the test, after which an
 // examinee can no longer start it.
 #include "Application.h"
+#include "DocumentViewer.h"
 #include "FileDialog.h"
 #include "IniFile.h"
 #include "mainwin/MainWindowFixture.h"
 #include "Messages.h"
+#include "MsExcel.h"
 #include "MsgBox.h"
 #include "PtdReference.h"
 #include "PtdWriter.h"
@@ -32,6 +34,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
@@ -136,6 +139,17 @@ void clickRowOf(QTableView *grid, FbDataSet *ds, const QString &field, const QSt
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QCOMPARE(ds->row(), row);
+}
+
+// A click on the title of a field's column, as the user makes it.
+void clickTitle(QTableView *grid, const QString &field)
+{
+    auto *model = static_cast<DataSetModel *>(grid->model());
+    QHeaderView *h = grid->horizontalHeader();
+    const int c = model->columnOf(field);
+    if (model->rowCount() > 0)
+        grid->scrollTo(model->index(0, c));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
 }
 
 QString scalar(const QString &sql)
@@ -244,6 +258,7 @@ private Q_SLOTS:
     void initTestCase();
     void examineeSittings();
     void administratorClosesTest();
+    void administratorExcelStatement();
     void administratorReports();
 
 private:
@@ -590,6 +605,40 @@ void TestEndToEnd::administratorClosesTest()
     QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 0);
     QCOMPARE(formUserData->ui()->sDBGrid2->model()->rowCount(), 0);
     QCOMPARE(m_errors, QStringList());
+}
+
+// The administrator's Excel statement of the journal: only the local demo result is
+// reportable. With OSTREL_KEEP_ARTIFACTS naming a folder, the filled statement is copied there.
+void TestEndToEnd::administratorExcelStatement()
+{
+    auto run = start(loginAdministrator);
+    Ui::formUserData *u = formUserData->ui();
+    FbDataSet *ds = dtmdFireBird->fbdsTestResult;
+    QCOMPARE(ds->recordCount(), 3);
+    QTest::mouseClick(u->SpeedButton3, Qt::LeftButton);
+    clickTitle(u->sDBGrid2, QStringLiteral("BOOLEAN_IS_VICTIM")); // all ticked
+    DocumentViewer::setCapture(true);
+    DocumentViewer::clearOpened();
+    MsgBox::clearShown();
+    QTest::mouseClick(u->btnVedExcel, Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList());
+    const QString statement = DataDir + QStringLiteral("Results_last.xlsx");
+    QCOMPARE(DocumentViewer::opened(), QStringList{statement});
+    QCOMPARE(ds->recordCount(), 3);
+    TExcelBooks check(false);
+    QVERIFY(check.Open(statement, true, QString(), QString()));
+    QCOMPARE(check.SheetCellGetValue(2, 1), QStringLiteral("1"));
+    QCOMPARE(check.SheetCellGetValue(2, 2), kLastName);
+    QCOMPARE(check.SheetCellGetValue(3, 1), QString());
+
+    const QString keep = qEnvironmentVariable("OSTREL_KEEP_ARTIFACTS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile::remove(QDir(keep).filePath(QStringLiteral("Results_last.xlsx")));
+        QVERIFY(QFile::copy(statement, QDir(keep).filePath(QStringLiteral("Results_last.xlsx"))));
+    }
+    QCOMPARE(m_errors, QStringList());
+    u->btnExit->click();
 }
 
 // The reports of the sittings, exported through the preview's own PDF export. With
