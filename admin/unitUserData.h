@@ -106,6 +106,14 @@ public:
     AudioCache *AudioCache1;
     AudioOut *DSAudioOut1;
 
+    // Sending results to the main computer (ResultSending.cpp): the connection page and the
+    // journal's send button, which posts every ticked result until the first failure.
+    void sCheckBox1Click();
+    void sEdit2Change();
+    void sSpinEdit2Change();
+    void sButton6Click();
+    void bttnSendResultClick();
+
     // Import of test variants (ImportVariants.cpp).
     void sButton3Click();
     // Copies the tables of the list (lines "NAME=") from the database file into the program
@@ -128,6 +136,7 @@ private:
     void ShowSortMarker(QTableView *grid, DataSetModel *model, const QString &field, SortMarker marker);
     void RestoreRow(FbDataSet *ds, const QStringList &keyFields, const QVariantList &key, int row);
     void InitVariantImport();
+    void InitResultSending();
     // Loads a template from AppDir, runs the data step that follows the load, binds the
     // adapter to the dataset and shows the preview; a template that cannot be loaded is said.
     void ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad);
