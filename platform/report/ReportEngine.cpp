@@ -304,7 +304,14 @@ PreparedReport ReportEngine::PrepareReport() const
 {
     if (!m_loaded)
         return PreparedReport();
-    return Renderer(m_template, m_data).run();
+    try {
+        return Renderer(m_template, m_data).run();
+    } catch (const ReportError &e) {
+        // Name the template, so the user knows which file does not fit its data.
+        if (m_fileName.isEmpty())
+            throw;
+        throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), e.text()));
+    }
 }
 
 void ReportEngine::ShowReport(QWidget *parent) const

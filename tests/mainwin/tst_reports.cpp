@@ -109,6 +109,7 @@ private Q_SLOTS:
     void journalAfterwards();
     void missingTemplate_data();
     void missingTemplate();
+    void templateNotFittingItsData();
     void documentsAsText_data();
     void documentsAsText();
 
@@ -330,6 +331,29 @@ void TestReports::missingTemplate()
     QCOMPARE(rows().size(), 5);
     const QStringList kept{QStringLiteral("R3"), QStringLiteral("R1")};
     QCOMPARE(ticked(), reapplied ? QStringList() : kept);
+}
+
+void TestReports::templateNotFittingItsData()
+{
+    start();
+    QFile f(AppDir + QStringLiteral("Results.fr3"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(R"(<report><page width="210" height="297"/><band type="MasterData" height="5" dataset="frxDBDataset1">
+               <text left="0" top="0" width="50" height="5">[frxDBDataset1."NOSUCHFIELD"]</text></band></report>)");
+    f.close();
+    tick({QStringLiteral("R3"), QStringLiteral("R5")});
+    // The error reaches the application's handler naming the file and the field, and the
+    // journal is back as before the report.
+    try {
+        press(QStringLiteral("sButton8"));
+        QFAIL("no error");
+    } catch (const ReportError &e) {
+        QVERIFY2(e.text().contains(QDir::toNativeSeparators(AppDir + QStringLiteral("Results.fr3"))) && e.text().contains(QStringLiteral("NOSUCHFIELD")),
+                 qPrintable(e.text()));
+    }
+    QCOMPARE(m_shown.previews, 0);
+    QCOMPARE(rows().size(), 5);
+    QCOMPARE(ticked(), QStringList());
 }
 
 void TestReports::documentsAsText_data()

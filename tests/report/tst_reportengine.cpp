@@ -9,6 +9,7 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QPrinter>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void bindingErrors_data();
     void bindingErrors();
     void stretchedRowKeepsItsCellsTogether();
+    void pictures();
     void pdfHasTheTextOfEveryPage();
     void jpegOnePicturePerPage();
     void rtfHoldsTheTexts();
@@ -317,6 +319,44 @@ void TestReportEngine::stretchedRowKeepsItsCellsTogether()
     // The next row starts under it and keeps the design height.
     QCOMPARE(items[2].rect.top(), items[1].rect.bottom());
     QCOMPARE(items[2].rect.height(), 6.0);
+}
+
+void TestReportEngine::pictures()
+{
+    QTemporaryDir dir;
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(dir.filePath(QStringLiteral("logo.png"))));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage blue(red);
+    blue.fill(Qt::blue);
+    blue.save(&buffer, "PNG");
+    // A picture from a file beside the template and one held in the template itself.
+    const QByteArray xml = templateXml(band(QStringLiteral("ReportTitle"), 40,
+                                            QStringLiteral(R"(<picture left="0" top="0" width="40" height="20" file="logo.png"/>)"
+                                                           R"(<picture left="40" top="0" width="40" height="20">%1</picture>)")
+                                                .arg(QString::fromLatin1(png.toBase64()))));
+    QFile f(dir.filePath(QStringLiteral("Pictures.fr3")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+    f.close();
+    ReportEngine report;
+    QVERIFY2(report.LoadFromFile(f.fileName()), qPrintable(report.lastError()));
+    const QStringList files = ReportExport::Jpeg(report.PrepareReport(), dir.filePath(QStringLiteral("p.jpg")), 100);
+    QImage page(files.value(0));
+    QVERIFY(!page.isNull());
+    // Pictures keep their aspect ratio, centred in their boxes: 40 x 20 mm from (10, 10) and (50, 10).
+    const double s = 100 / 25.4;
+    const QColor left = page.pixelColor(int(30 * s), int(20 * s));
+    const QColor right = page.pixelColor(int(70 * s), int(20 * s));
+    QVERIFY2(left.red() > 200 && left.blue() < 60, qPrintable(left.name()));
+    QVERIFY2(right.blue() > 200 && right.red() < 60, qPrintable(right.name()));
+    // A missing picture file is an error of the template that names the picture.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("logo.png"))));
+    QVERIFY(!report.LoadFromFile(f.fileName()));
+    QVERIFY2(report.lastError().contains(QStringLiteral("logo.png")), qPrintable(report.lastError()));
 }
 
 void TestReportEngine::pdfHasTheTextOfEveryPage()
