@@ -2,7 +2,8 @@
 // writes the same texts and frames with a bare QPainter loop into the same kind of PDF
 // writer. Prints the median time per page of each and their ratio (goal: at most 2).
 // The writer's own start-up (an empty document) is measured alone and subtracted.
-// Usage: bench_report_pdf [Results.fr3] [runs]   (default: the build folder's template, 5 runs)
+// Usage: bench_report_pdf [Results.fr3] [runs] [rows]
+//        (default: the build folder's template, 5 runs, 5 000 rows)
 #include "report/ReportEngine.h"
 #include "report/ReportExport.h"
 
@@ -108,7 +109,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString templateFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath() + QStringLiteral("/Results.fr3");
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    const int rows = 5000;
+    const int rows = argc > 3 ? std::max(1, atoi(argv[3])) : 5000;
 
     ReportEngine report;
     if (!report.LoadFromFile(templateFile)) {
