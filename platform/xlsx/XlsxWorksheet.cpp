@@ -21,10 +21,20 @@ const std::initializer_list<const char *> kSheetPrOrder = {"tabColor", "outlineP
 const std::initializer_list<const char *> kHeaderFooterOrder = {"oddHeader", "oddFooter", "evenHeader",
                                                                 "evenFooter", "firstHeader", "firstFooter"};
 
+// The column of a cell from its reference ("AB12" gives 28), read directly: it is asked
+// for every cell a lookup passes.
 int colOf(pugi::xml_node c)
 {
-    int r = 0, col = 0;
-    parseCellName(text(c.attribute("r").value()), r, col);
+    int col = 0;
+    for (const char *p = c.attribute("r").value(); *p; ++p) {
+        const char ch = *p;
+        if (ch >= 'A' && ch <= 'Z')
+            col = col * 26 + (ch - 'A' + 1);
+        else if (ch >= 'a' && ch <= 'z')
+            col = col * 26 + (ch - 'a' + 1);
+        else if (ch != '$')
+            break;
+    }
     return col;
 }
 
