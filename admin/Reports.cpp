@@ -3,6 +3,7 @@
 // the dataset of the document.
 #include "unitUserData.h"
 
+#include "FileMessages.h"
 #include "Messages.h"
 #include "report/ReportPreview.h"
 #include "unitConnector.h"
@@ -22,20 +23,15 @@ bool NothingReportable(const QString &list)
 
 } // namespace
 
-QString TemplateMissingText(const QString &detail)
-{
-    const QString lead = CurrentLanguage == QLatin1String("Kazakh")
-                             ? QStringLiteral("Есеп үлгісі табылмады немесе оқылмайды:")
-                             : QStringLiteral("Шаблон отчёта не найден или не читается:");
-    return lead + QLatin1Char('\n') + detail;
-}
-
 void TformUserData::ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad)
 {
     // A template that cannot be loaded leaves the report empty: the user is told which file
     // it is instead of seeing nothing happen.
     if (!frxReport1.LoadFromFile(AppDir + FileName)) {
-        Messages::ShowText(TemplateMissingText(frxReport1.lastError()), QStringLiteral("Attention"), MsgBox::Icon::Warning, false);
+        if (frxReport1.lastReason().isEmpty())
+            FileMessages::Missing(AppDir + FileName);
+        else
+            FileMessages::Failed(AppDir + FileName, frxReport1.lastReason());
         return;
     }
     if (dataAfterLoad)

@@ -26,8 +26,6 @@ class TExcelBooks;
 extern bool FirstActivation;
 // File name (in AppDir) of the analysis-card template of the current language.
 extern QString KartaReportFile;
-// The message for a report template that cannot be loaded; detail names the file.
-QString TemplateMissingText(const QString &detail);
 
 // The main window: header, left menu, the four pages (tests, journal, connection, server)
 // and the footer. The first window created, so closing it ends the program.

@@ -293,6 +293,12 @@ bool ReportEngine::LoadFromFile(const QString &fileName)
     return true;
 }
 
+QString ReportEngine::lastReason() const
+{
+    const QString prefix = QDir::toNativeSeparators(m_fileName) + QStringLiteral(": ");
+    return m_lastError.startsWith(prefix) ? m_lastError.mid(prefix.size()) : QString();
+}
+
 void ReportEngine::LoadFromTemplate(const ReportTemplate &t)
 {
     Clear();

@@ -23,6 +23,9 @@ public:
     void Clear();
     bool isEmpty() const { return !m_loaded; }
     QString lastError() const { return m_lastError; }
+    // The last load's failure without the file name in front ("line 3: ..."); empty for a
+    // missing file.
+    QString lastReason() const;
     QString fileName() const { return m_fileName; }
 
     void setDataSet(const ReportData *data) { m_data = data; }

@@ -15,7 +15,7 @@ struct Reader
 
     [[noreturn]] void fail(const QString &why) const
     {
-        throw ReportError(QStringLiteral("%1 (line %2): %3").arg(name).arg(xml.lineNumber()).arg(why));
+        throw ReportError(QStringLiteral("%1: line %2: %3").arg(name).arg(xml.lineNumber()).arg(why));
     }
 
     double number(const char *attr, double def, bool required = false) const

@@ -326,6 +326,8 @@ void TestReports::missingTemplate()
     QCOMPARE(MsgBox::shown().size(), 1);
     QVERIFY2(MsgBox::shown().first().text.contains(QDir::toNativeSeparators(AppDir + file)), qPrintable(MsgBox::shown().first().text));
     QCOMPARE(MsgBox::shown().first().caption, GlobalTexts.value(QStringLiteral("Attention")));
+    // A broken file is told apart from a missing one by the reason.
+    QCOMPARE(MsgBox::shown().first().text.contains(QStringLiteral("line 1: not a report template")), broken);
     // The journal is re-applied as after any report (the ticks cleared), except after the
     // certificate of a local result.
     QCOMPARE(rows().size(), 5);

@@ -130,6 +130,7 @@ void TestReportEngine::templateErrors()
     QVERIFY(report.isEmpty());
     QVERIFY2(report.lastError().contains(QDir::toNativeSeparators(file)), qPrintable(report.lastError()));
     QVERIFY2(report.lastError().contains(reason), qPrintable(report.lastError()));
+    QVERIFY(report.lastReason().startsWith(QStringLiteral("line ")));
     QVERIFY(report.PrepareReport().isEmpty());
 }
 
@@ -149,6 +150,7 @@ void TestReportEngine::missingFileLeavesTheReportEmpty()
     QVERIFY(!report.LoadFromFile(dir.filePath(QStringLiteral("Missing.fr3"))));
     QVERIFY(report.isEmpty());
     QVERIFY(report.lastError().contains(QStringLiteral("Missing.fr3")));
+    QVERIFY(report.lastReason().isEmpty());
     QVERIFY(report.PrepareReport().isEmpty());
 }
 
