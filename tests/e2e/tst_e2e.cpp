@@ -20,9 +20,11 @@
 #include "core/unitLang.h"
 #include "core/unitSettings.h"
 #include "db/DataSetModel.h"
-#include "db/FbDataSet.h"
 #include "db/FbDatabase.h"
+#include "db/FbDataSet.h"
 #include "db/FbQuery.h"
+#include "report/ReportPreview.h"
+#include "support/PdfText.h"
 #include "support/TestEnv.h"
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
@@ -258,6 +260,7 @@ private Q_SLOTS:
     void examineeSittings();
     void administratorClosesTest();
     void administratorExcelStatement();
+    void administratorReports();
     void administratorExchangesResultsFiles();
 
 private:
@@ -636,6 +639,70 @@ void TestEndToEnd::administratorExcelStatement()
         QFile::remove(QDir(keep).filePath(QStringLiteral("Results_last.xlsx")));
         QVERIFY(QFile::copy(statement, QDir(keep).filePath(QStringLiteral("Results_last.xlsx"))));
     }
+    QCOMPARE(m_errors, QStringList());
+    u->btnExit->click();
+}
+
+// The reports of the sittings, exported through the preview's own PDF export. With
+// OSTREL_KEEP_ARTIFACTS naming a folder the documents are kept there for outside checks.
+void TestEndToEnd::administratorReports()
+{
+    QCOMPARE(m_resultIds.size(), 2);
+    auto run = start(loginAdministrator);
+    Ui::formUserData *u = formUserData->ui();
+    u->SpeedButton3->click();
+    // The first sitting comes back accepted, as an answers file would set it; the demo
+    // sitting is local; the second sitting is neither and stays out of every report.
+    fixture::run(QStringLiteral("update tsresult set acptd = 1 where id = char_to_uuid('%1')").arg(m_resultIds[0]));
+    u->sButton10->click();
+    QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 3);
+
+    const QString keep = qEnvironmentVariable("OSTREL_KEEP_ARTIFACTS");
+    QTemporaryDir scratch;
+    const QString folder = keep.isEmpty() ? scratch.path() : keep;
+    QVERIFY(QDir().mkpath(folder));
+    QString exportName;
+    int previews = 0;
+    ReportPreview::setShowHook([&](ReportPreview &p) {
+        ++previews;
+        p.exportTo(ReportPreview::Format::Pdf, QDir(folder).filePath(exportName));
+    });
+    auto report = [&](QPushButton *button, const QString &name) -> QStringList {
+        // Every row ticked by its check box.
+        QAbstractItemModel *m = u->sDBGrid2->model();
+        const int tick = dtmdFireBird->fbdsTestResult->fieldIndex(QStringLiteral("BOOLEAN_IS_VICTIM"));
+        for (int r = 0; r < m->rowCount(); ++r)
+            m->setData(m->index(r, tick), Qt::Checked, Qt::CheckStateRole);
+        exportName = name;
+        MsgBox::clearShown();
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!shownTexts().isEmpty())
+            return shownTexts();
+        return PdfPages(QDir(folder).filePath(name));
+    };
+
+    const QStringList statement = report(u->sButton8, QStringLiteral("statement.pdf"));
+    QCOMPARE(statement.size(), 1);
+    QCOMPARE(statement[0].count(kLastName), 2);  // the accepted and the local sitting
+    const QStringList certificate = report(u->sButton4, QStringLiteral("certificate.pdf"));
+    QCOMPARE(certificate.size(), 2);             // one certificate per page
+    for (const QString &page : certificate)
+        QVERIFY2(page.contains(kLastName + QLatin1Char(' ') + kFirstName) && page.contains(QStringLiteral("АНЫҚТАМА")), qPrintable(page));
+
+    QTest::mouseClick(u->btbtLangKz, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QStringList kazakh = report(u->sButton5, QStringLiteral("analysis-kaz.pdf"));
+    QCOMPARE(kazakh.size(), 2);
+    QVERIFY2(kazakh[0].contains(QStringLiteral("ТЕСТ НӘТИЖЕЛЕРІН ТАЛДАУ КАРТАСЫ")) && kazakh[0].contains(QStringLiteral("Тыңдалым")), qPrintable(kazakh[0]));
+    QTest::mouseClick(u->btbtLangRu, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QStringList russian = report(u->sButton5, QStringLiteral("analysis-rus.pdf"));
+    QCOMPARE(russian.size(), 2);
+    QVERIFY2(russian[0].contains(QStringLiteral("КАРТА АНАЛИЗА РЕЗУЛЬТАТОВ ТЕСТИРОВАНИЯ")) && russian[0].contains(QStringLiteral("Аудирование")), qPrintable(russian[0]));
+    QCOMPARE(previews, 4);
+    // Each report ends with the journal as before, every tick cleared.
+    QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 3);
+    ReportPreview::setShowHook(nullptr);
     QCOMPARE(m_errors, QStringList());
     u->btnExit->click();
 }
