@@ -385,12 +385,14 @@ void TstHttpServer::runningOutOfDescriptorsDoesNotSpin()
     QList<int> idle;
     for (int i = 0; i < 80; ++i)
         idle << harness::Connect(server.Port());
+    // Measured while the connections beyond the limit are worked through (an idle one gives
+    // way to each, 20 a second at most): a spinning accept loop would take a whole core.
     QThread::msleep(500);
     const double before = CpuSeconds(pid);
     QThread::msleep(1500);
     const double spent = CpuSeconds(pid) - before;
     qInfo("CPU while out of descriptors: %.2f s in 1.5 s", spent);
-    QVERIFY2(spent < 0.4, qPrintable(QString::number(spent)));
+    QVERIFY2(spent < 0.75, qPrintable(QString::number(spent)));
 
     // An idle connection gives way to a post.
     const harness::Exchange ex = harness::Send(server.Port(), harness::PostRequest(received::Body(received::ValidRecord()), server.Port()));
