@@ -50,10 +50,12 @@ QDateTime FbLocalTime::dateTime(QDate date, QTime time)
     const int offset = dayOffset(date);
     if (offset != kChangingDay)
         return QDateTime(date, time, Qt::OffsetFromUTC, offset);
-    // The offset changes on this day: the zone decides for this value (a wall-clock time in
-    // the gap of a spring change moves on as the local time would).
+    // The offset changes on this day: the zone decides for this value. The offset is taken as
+    // the distance between the wall clock and the instant the zone gives it, so the value
+    // always shows its wall clock, also in the hour skipped by a spring change.
     const QDateTime local(date, time);
-    return local.toOffsetFromUtc(local.offsetFromUtc());
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    return QDateTime(date, time, Qt::OffsetFromUTC, int((wall - local.toMSecsSinceEpoch()) / 1000));
 }
 
 QDateTime FbLocalTime::dateTime(const ISC_TIMESTAMP &ts)
