@@ -193,10 +193,14 @@ std::uint64_t FbRowStore::encode(Column &c, const QVariant &v)
     }
     case Mode::Text: {
         const QString s = v.toString();
-        if (const auto it = c.shared.constFind(s); it != c.shared.cend())
-            return *it;
-        if (c.sharing && c.texts.size() >= kSharedTextsFirst && c.texts.size() * 2 > size_t(m_rows))
-            c.sharing = false;
+        if (c.sharing) {
+            if (const auto it = c.shared.constFind(s); it != c.shared.cend())
+                return *it;
+            if (c.texts.size() >= kSharedTextsFirst && c.texts.size() * 2 > size_t(m_rows)) {
+                c.sharing = false;
+                QHash<QString, std::uint32_t>().swap(c.shared);
+            }
+        }
         if (!c.sharing) {
             Guid g;
             if (parseGuid(s, g)) {
