@@ -167,6 +167,31 @@ FbRowStore::Mode FbRowStore::modeOf(const QVariant &v)
     }
 }
 
+std::uint64_t FbRowStore::encodeText(Column &c, const QString &s)
+{
+    if (c.sharing) {
+        if (const auto it = c.shared.constFind(s); it != c.shared.cend())
+            return *it;
+        if (c.texts.size() >= kSharedTextsFirst && c.texts.size() * 2 > size_t(m_rows)) {
+            c.sharing = false;
+            QHash<QString, std::uint32_t>().swap(c.shared);
+        }
+    }
+    if (!c.sharing) {
+        Guid g;
+        if (parseGuid(s, g)) {
+            c.guids.push_back(g);
+            return kGuidBit | (c.guids.size() - 1);
+        }
+        c.texts.push_back(s);
+        return c.texts.size() - 1;
+    }
+    c.texts.push_back(s);
+    const auto index = std::uint32_t(c.texts.size() - 1);
+    c.shared.insert(s, index);
+    return index;
+}
+
 std::uint64_t FbRowStore::encode(Column &c, const QVariant &v)
 {
     switch (c.mode) {
@@ -193,27 +218,13 @@ std::uint64_t FbRowStore::encode(Column &c, const QVariant &v)
     }
     case Mode::Text: {
         const QString s = v.toString();
-        if (c.sharing) {
-            if (const auto it = c.shared.constFind(s); it != c.shared.cend())
-                return *it;
-            if (c.texts.size() >= kSharedTextsFirst && c.texts.size() * 2 > size_t(m_rows)) {
-                c.sharing = false;
-                QHash<QString, std::uint32_t>().swap(c.shared);
-            }
-        }
-        if (!c.sharing) {
-            Guid g;
-            if (parseGuid(s, g)) {
-                c.guids.push_back(g);
-                return kGuidBit | (c.guids.size() - 1);
-            }
-            c.texts.push_back(s);
-            return c.texts.size() - 1;
-        }
-        c.texts.push_back(s);
-        const auto index = std::uint32_t(c.texts.size() - 1);
-        c.shared.insert(s, index);
-        return index;
+        if (c.hasLast && s.constData() == c.lastText.constData() && s.size() == c.lastText.size())
+            return c.lastCell;
+        const std::uint64_t cell = encodeText(c, s);
+        c.lastText = s;
+        c.lastCell = cell;
+        c.hasLast = true;
+        return cell;
     }
     case Mode::Bytes:
         c.bytes.push_back(v.toByteArray());

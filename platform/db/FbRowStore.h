@@ -44,6 +44,11 @@ private:
         std::vector<QString> texts;
         QHash<QString, std::uint32_t> shared; // while the column shares its texts
         bool sharing = true;
+        // The text stored last and its cell: the same string again (shared, as statements give
+        // repeated texts) takes the same cell without a look-up.
+        QString lastText;
+        std::uint64_t lastCell = 0;
+        bool hasLast = false;
         std::vector<Guid> guids;
         std::vector<QByteArray> bytes;
         std::vector<QVariant> boxed;
@@ -51,6 +56,7 @@ private:
 
     static Mode modeOf(const QVariant &v);
     std::uint64_t encode(Column &c, const QVariant &v);
+    std::uint64_t encodeText(Column &c, const QString &s);
     QVariant decode(const Column &c, std::uint64_t cell) const;
     void store(Column &c, std::size_t index, const QVariant &v);
     void box(Column &c);

@@ -229,6 +229,7 @@ void FbStatement::clearDescription()
     m_layoutInline = false;
     m_positions.clear();
     m_values.clear();
+    m_lastTexts.clear();
     m_hasCursor = false;
 }
 
@@ -594,7 +595,7 @@ void FbStatement::decodeRow(QVector<QVariant> &row, ITransaction *tra)
             if (c.sqlType == SQL_TEXT) // CHAR pads with blanks; they are not part of the value
                 while (len > 0 && data[len - 1] == ' ')
                     --len;
-            row[i] = QString::fromUtf8(data, len);
+            row[i] = text(i, data, len);
             break;
         }
         case SQL_SHORT: {
@@ -717,4 +718,23 @@ QByteArray FbStatement::readBlob(ITransaction *tra, const unsigned char *idBytes
         }
         return out;
     });
+}
+
+// The same text as this column's previous value gives the same QString again, shared instead
+// of decoded and allocated anew (levels, captions and names repeat from row to row).
+QString FbStatement::text(int column, const char *data, qsizetype len)
+{
+    if (m_lastTexts.size() != m_columns.size())
+        m_lastTexts = QVector<LastText>(m_columns.size());
+    LastText &last = m_lastTexts[column];
+    if (last.valid && qsizetype(last.raw.size()) == len && std::memcmp(last.raw.data(), data, size_t(len)) == 0)
+        return last.text;
+    last.text = QString::fromUtf8(data, len);
+    if (len <= 64) { // longer texts rarely repeat; keeping them would cost a copy each row
+        last.raw.assign(data, data + len);
+        last.valid = true;
+    } else {
+        last.valid = false;
+    }
+    return last.text;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <string>
 
 namespace Firebird {
 class IStatement;
@@ -80,6 +81,7 @@ private:
     // Where the columns lie in the row buffer for fetches with this message description.
     void setLayout(Firebird::ThrowStatusWrapper *st, Firebird::IMessageMetadata *meta, bool inlineBlobs);
     QByteArray readBlob(Firebird::ITransaction *tra, const unsigned char *id);
+    QString text(int column, const char *data, qsizetype len);
     // Forgets what the prepared statement looked like (columns, parameters, layout).
     void clearDescription();
 
@@ -101,6 +103,13 @@ private:
     unsigned m_inlineMetaLimit = 0;
     bool m_inlineTooLong = false;
     FbLocalTime m_localTime;
+    struct LastText
+    {
+        std::string raw;
+        QString text;
+        bool valid = false;
+    };
+    QVector<LastText> m_lastTexts;
     QStringList m_positions;
     QVector<QVariant> m_values;
 };

@@ -21,6 +21,7 @@ private slots:
     void inlineBlobs_data();
     void inlineBlobs();
     void inlineBlobsInAQuery();
+    void repeatedTexts();
 
 private:
     std::unique_ptr<FbDatabase> m_db;
@@ -176,6 +177,32 @@ void TestFbFetch::inlineBlobsInAQuery()
     QVERIFY(!st.inlineBlobTooLong());
     QVERIFY(!st.fetch(row));
     tr.commit();
+}
+
+// Texts equal to the row before are shared rather than decoded again: every row still reads
+// its own value, with CHAR padding removed and long texts intact.
+void TestFbFetch::repeatedTexts()
+{
+    const QString longText = QString(70, QChar(0x049B));
+    const QStringList texts = {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("a"),
+                               longText, longText, longText.left(69) + QLatin1Char('x'), QString(), QStringLiteral("a")};
+    FbQuery q(*m_db);
+    q.execute(QStringLiteral("recreate table texts (n integer, v varchar(100), c char(5))"));
+    q.setSql(QStringLiteral("insert into texts (n, v, c) values (:N, :V, :C)"));
+    for (int i = 0; i < texts.size(); ++i) {
+        q.setParam(QStringLiteral("N"), i);
+        q.setParam(QStringLiteral("V"), texts[i]);
+        q.setParam(QStringLiteral("C"), texts[i].left(5));
+        q.execute();
+    }
+    FbDataSet ds(*m_db);
+    ds.setSelectSql(QStringLiteral("select v, c from texts order by n"));
+    ds.open();
+    QCOMPARE(ds.recordCount(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(ds.valueAt(i, 0).toString(), texts[i]);
+        QCOMPARE(ds.valueAt(i, 1).toString(), texts[i].left(5));
+    }
 }
 
 int main(int argc, char **argv)
