@@ -3,6 +3,7 @@
 #include "unitUserData.h"
 
 #include "ui_formUserData.h"
+#include "FileNames.h"
 #include "FileDialog.h"
 #include "Messages.h"
 #include "unitConnector.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 namespace {
 
@@ -22,15 +22,6 @@ QStringList variantTables()
 {
     return {QStringLiteral("TBTEST="),        QStringLiteral("TBMAKETINGROUP="), QStringLiteral("TBMAKET="),
             QStringLiteral("TBTESTTASK="),    QStringLiteral("TBTESTMATERIAL="), QStringLiteral("TBMAKETOFTASK=")};
-}
-
-// A name typed without extension means the variant file of that name.
-QString withDefaultSuffix(const QString &fileName)
-{
-    const QFileInfo fi(fileName);
-    if (fi.suffix().isEmpty() && !fi.exists())
-        return fileName + QLatin1Char('.') + kVariantSuffix;
-    return fileName;
 }
 
 } // namespace
@@ -45,7 +36,7 @@ void TformUserData::sButton3Click()
     const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), kVariantFilter);
     if (fileName.isEmpty())
         return;
-    FromFIBtoFIB(withDefaultSuffix(fileName), variantTables());
+    FromFIBtoFIB(WithDefaultSuffix(fileName, kVariantSuffix, true), variantTables());
 
     dtmdFireBird->fbtbTest->close();
     dtmdFireBird->fbdsTestList->close();
@@ -58,22 +49,26 @@ void TformUserData::sButton3Click()
     m_ui->sButton1->setEnabled(tests && tests->recordCount() > 0 && !CurrentMemberId.isEmpty());
 }
 
+void TformUserData::ShowCopyProgress(const QString &Caption)
+{
+    // The copy holds the GUI thread, so the caption is handed to the window system now and
+    // then; user input waits until the copy ends.
+    setWindowTitle(Caption);
+    if (!m_progressShown.isValid() || m_progressShown.elapsed() >= 100) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_progressShown.start();
+    }
+}
+
 void TformUserData::FromFIBtoFIB(const QString &FIBDBFileName, const QStringList &AExportTables)
 {
     if (dtmdFireBird->DataSet->isOpen())
         dtmdFireBird->DataSet->close();
 
     VariantImport import(FileConn, dtmdFireBird->Connection);
-    // The caption tells the progress. The copy holds the GUI thread, so the caption is
-    // handed to the window system now and then; user input waits until the copy ends.
-    QElapsedTimer sinceShown;
-    import.progress = [&](int table, int tableCount, int row) {
-        setWindowTitle(QStringLiteral("Таблица ") + QString::number(table) + QStringLiteral(" из ")
-                       + QString::number(tableCount) + QStringLiteral(" / Строка: ") + QString::number(row));
-        if (!sinceShown.isValid() || sinceShown.elapsed() >= 100) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceShown.start();
-        }
+    import.progress = [this](int table, int tableCount, int row) {
+        ShowCopyProgress(QStringLiteral("Таблица ") + QString::number(table) + QStringLiteral(" из ")
+                         + QString::number(tableCount) + QStringLiteral(" / Строка: ") + QString::number(row));
     };
     LastImportStats.clear();
     const VariantImport::Outcome outcome = import.run(FIBDBFileName, AExportTables);

@@ -2,6 +2,7 @@
 
 #include "ColumnClass.h"
 #include "FileConnection.h"
+#include "FileTables.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
 #include "db/FbStatement.h"
@@ -105,37 +106,6 @@ bool hasId(FbDatabase &db, FbTransaction &tr, const QString &table, const QStrin
     return found;
 }
 
-// The file's table must hold stored rows: a view, an external table or a computed column
-// would run code of the file's own (or read outside it) while the rows are selected. A table
-// the file lacks is left to the select, whose error names it.
-void checkStoredTable(FbDatabase &file, FbTransaction &tr, const QString &table, const QVector<FbColumn> &columns)
-{
-    const QString name = table.toUpper();
-    FbQuery q(file, &tr);
-    q.setSql(QStringLiteral("select coalesce(rdb$relation_type, 0), rdb$view_blr, rdb$external_file "
-                            "from rdb$relations where rdb$relation_name = :T"));
-    q.setParam(QStringLiteral("T"), name);
-    q.execute();
-    if (q.eof())
-        return;
-    const bool stored = q.field(0).asInteger() == 0 && q.field(1).isNull() && q.field(2).isNull();
-    q.close();
-    if (!stored)
-        throw FbError(QStringLiteral("%1 of the file %2 is not a table of stored rows").arg(name, file.path()));
-
-    q.setSql(QStringLiteral("select rf.rdb$field_name from rdb$relation_fields rf "
-                            "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                            "where rf.rdb$relation_name = :T and f.rdb$computed_blr is not null"));
-    q.setParam(QStringLiteral("T"), name);
-    for (q.execute(); !q.eof(); q.next()) {
-        const QString computed = q.field(0).asString().trimmed();
-        for (const FbColumn &c : columns)
-            if (c.name.compare(computed, Qt::CaseInsensitive) == 0)
-                throw FbError(QStringLiteral("Column %1 of %2 in the file %3 is computed, not stored")
-                                  .arg(computed, name, file.path()));
-    }
-}
-
 } // namespace
 
 VariantImport::VariantImport(FileConnection &file, FbDatabase &target) : m_file(file), m_target(target) {}
@@ -168,10 +138,12 @@ VariantImport::Outcome VariantImport::run(const QString &fileName, const QString
         stats.table = table;
 
         const QVector<FbColumn> columns = tableColumns(m_target, tr, table);
-        checkStoredTable(m_file.pFIBDatabase1, m_file.pFIBTransaction1, table, columns);
-        QStringList selectItems;
-        for (const FbColumn &c : columns)
+        QStringList selectItems, names;
+        for (const FbColumn &c : columns) {
             selectItems << ColumnClass::selectItem(c);
+            names << c.name;
+        }
+        FileTables::checkStoredTable(m_file.pFIBDatabase1, m_file.pFIBTransaction1, table, names);
         source.setSql(QStringLiteral("select ") + selectItems.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table);
         source.execute();
 

@@ -1,10 +1,15 @@
 #pragma once
 #include "GridSort.h"
 #include "FileConnection.h"
+#include "ResultsExport.h"
 #include "VariantImport.h"
+#include "report/DataSetReportData.h"
+#include "report/ReportEngine.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace Ui { class formUserData; }
@@ -17,6 +22,7 @@ class FbDataSet;
 class Mp3In;
 class QStyledItemDelegate;
 class QTableView;
+class TExcelBooks;
 
 // The set-up of the program run has not happened yet (the first activation runs it).
 extern bool FirstActivation;
@@ -76,6 +82,21 @@ public:
     // nothing is ticked.
     bool CollectTickedResults(QString &ResList, QString &MemberList, int &Count);
 
+    // Reports (Reports.cpp): statement, certificate, certificate of the current local
+    // result, analysis card.
+    void sButton8Click();
+    void sButton4Click();
+    void sSpeedButton1Click();
+    void sButton5Click();
+    // The report component, its one dataset adapter known to the templates as
+    // "frxDBDataset1", switched to the dataset of each document.
+    ReportEngine frxReport1;
+    DataSetReportData frxDBDataset1{QStringLiteral("frxDBDataset1")};
+
+    // The Excel statement (ExcelStatement.cpp) and the spreadsheet wrapper of the last one.
+    void btnVedExcelClick();
+    TExcelBooks *ExcelBooks() const;
+
     // The grids' models (for the windows and routines that read them).
     DataSetModel *testGridModel() const { return m_testModel; }
     DataSetModel *resultGridModel() const { return m_resultModel; }
@@ -103,6 +124,16 @@ public:
     // The connection through which every foreign database file is opened or created.
     FileConnection FileConn;
 
+    // Results files out and answers files in (ResultsFiles.cpp).
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    // Writes a results file with the rows of the listed tables chosen by id: the whole file
+    // replaces an existing one of that name, or nothing is written.
+    void ToFIBFromFIB(const QString &FIBDBFileName, const QVector<ResultsExport::Table> &AExportTables);
+    // Copies the acceptance flags of an answers file into the program database's results:
+    // all of them after the file has been checked whole, or none.
+    void ImportResult(const QString &FIBDBFileName);
+
 protected:
     void customEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -115,9 +146,18 @@ private:
     void ShowSortMarker(QTableView *grid, DataSetModel *model, const QString &field, SortMarker marker);
     void RestoreRow(FbDataSet *ds, const QStringList &keyFields, const QVariantList &key, int row);
     void InitVariantImport();
+    void InitResultsFiles();
+    // The caption shows the progress of a copy between databases.
+    void ShowCopyProgress(const QString &Caption);
     void InitResultSending();
+    // Loads a template from AppDir, runs the data step that follows the load, binds the
+    // adapter to the dataset and shows the preview; a template that cannot be loaded is said.
+    void ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad);
+    // The reportable selection, then the report on it; ReapplyDateFilter at the end when asked.
+    void RunJournalReport(bool AsUuid, const std::function<void(const QString &)> &report, bool reapply = true);
 
     std::unique_ptr<Ui::formUserData> m_ui;
+    std::unique_ptr<TExcelBooks> m_excelBooks; // replaced by every Excel statement
     bool m_shown = false;
     DataSetModel *m_testModel = nullptr;   // owned by its grid
     DataSetModel *m_resultModel = nullptr; // owned by its grid
@@ -125,6 +165,9 @@ private:
     // The field and marker each grid's title last showed; put back after every reload.
     QString m_testSortField, m_resultSortField;
     SortMarker m_testSortMarker = SortMarker::None, m_resultSortMarker = SortMarker::None;
+    QElapsedTimer m_progressShown; // when the copy's caption was last drawn
+    // The journal order the marker of m_resultSortField stands for.
+    QString m_resultSortOrder;
 };
 
 extern TformUserData *formUserData;
