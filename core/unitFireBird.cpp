@@ -77,6 +77,8 @@ TdtmdFireBird::TdtmdFireBird(QObject *parent) : QObject(parent)
         fbtbProcess->addCalcField(QString::fromLatin1(f), FbFieldKind::Text, 8);
     fbtbProcess->addCalcField(QStringLiteral("BallAll"), FbFieldKind::Integer);
     fbtbProcess->setCalcFieldsHandler([this](FbDataSet &ds) { fbtbProcessCalcFields(ds); });
+    // The six answer and key strings come inside the rows (a few hundred bytes each).
+    fbtbProcess->setInlineBlobLimit(4096);
     // Day, month, four-digit year, 12-hour clock and the morning or afternoon marker.
     fbtbProcess->setDisplayFormat(QStringLiteral("PROCESSDATE"), QStringLiteral("dd.MM.yyyy hh:mm AP"));
 
