@@ -2,6 +2,7 @@
 
 #include "ColumnClass.h"
 #include "FileConnection.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
 #include "db/FbStatement.h"
@@ -108,37 +109,41 @@ bool hasId(FbDatabase &db, FbTransaction &tr, const QString &table, const QStrin
 // The file's table must hold stored rows: a view, an external table or a computed column
 // would run code of the file's own (or read outside it) while the rows are selected. A table
 // the file lacks is left to the select, whose error names it.
-void checkStoredTable(FbDatabase &file, FbTransaction &tr, const QString &table, const QVector<FbColumn> &columns)
+void checkStoredTable(ForeignDbReader &file, const QString &table, const QVector<FbColumn> &columns)
 {
     const QString name = table.toUpper();
-    FbQuery q(file, &tr);
-    q.setSql(QStringLiteral("select coalesce(rdb$relation_type, 0), rdb$view_blr, rdb$external_file "
-                            "from rdb$relations where rdb$relation_name = :T"));
-    q.setParam(QStringLiteral("T"), name);
-    q.execute();
-    if (q.eof())
+    file.execute(QStringLiteral("select coalesce(rdb$relation_type, 0), rdb$view_blr, rdb$external_file "
+                                "from rdb$relations where rdb$relation_name = :T"),
+                 {{QStringLiteral("T"), name}});
+    if (file.eof())
         return;
-    const bool stored = q.field(0).asInteger() == 0 && q.field(1).isNull() && q.field(2).isNull();
-    q.close();
+    const bool stored = file.field(0).asInteger() == 0 && file.field(1).isNull() && file.field(2).isNull();
     if (!stored)
-        throw FbError(QStringLiteral("%1 of the file %2 is not a table of stored rows").arg(name, file.path()));
+        throw FbError(QStringLiteral("%1 of the file %2 is not a table of stored rows").arg(name, file.fileName()));
 
-    q.setSql(QStringLiteral("select rf.rdb$field_name from rdb$relation_fields rf "
-                            "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                            "where rf.rdb$relation_name = :T and f.rdb$computed_blr is not null"));
-    q.setParam(QStringLiteral("T"), name);
-    for (q.execute(); !q.eof(); q.next()) {
-        const QString computed = q.field(0).asString().trimmed();
+    file.execute(QStringLiteral("select rf.rdb$field_name from rdb$relation_fields rf "
+                                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                "where rf.rdb$relation_name = :T and f.rdb$computed_blr is not null"),
+                 {{QStringLiteral("T"), name}});
+    for (; !file.eof(); file.next()) {
+        const QString computed = file.field(0).asString().trimmed();
         for (const FbColumn &c : columns)
             if (c.name.compare(computed, Qt::CaseInsensitive) == 0)
                 throw FbError(QStringLiteral("Column %1 of %2 in the file %3 is computed, not stored")
-                                  .arg(computed, name, file.path()));
+                                  .arg(computed, name, file.fileName()));
     }
+}
+
+// The number a "select count(*)" on the file gives.
+int fileCount(ForeignDbReader &file, const QString &sql)
+{
+    file.execute(sql);
+    return file.eof() ? 0 : file.field(0).asInteger();
 }
 
 } // namespace
 
-VariantImport::VariantImport(FileConnection &file, FbDatabase &target) : m_file(file), m_target(target) {}
+VariantImport::VariantImport(ForeignDbReader &file, FbDatabase &target) : m_file(file), m_target(target) {}
 
 QString VariantImport::tableName(const QString &entry)
 {
@@ -154,12 +159,40 @@ int VariantImport::skippedRows() const
     return n;
 }
 
+// A test variant must bring a whole test: a level for its variant group, a variant, and
+// tasks that the variant names.
+VariantImport::Outcome VariantImport::checkContent()
+{
+    if (fileCount(m_file, QStringLiteral("select count(*) from TBTEST")) == 0)
+        return Outcome::NoTest;
+    if (fileCount(m_file, QStringLiteral("select count(*) from TBMAKETINGROUP where LEVELID is not null")) == 0)
+        return Outcome::NoLevel;
+    if (fileCount(m_file, QStringLiteral("select count(*) from TBMAKET")) == 0)
+        return Outcome::NoVariant;
+    if (fileCount(m_file, QStringLiteral("select count(*) from TBMAKETOFTASK l "
+                                         "join TBTESTTASK t on t.ID = l.TESTTASKID "
+                                         "join TBMAKET m on m.ID = l.MAKETID")) == 0)
+        return Outcome::NoTasks;
+    return Outcome::Copied;
+}
+
 VariantImport::Outcome VariantImport::run(const QString &fileName, const QStringList &tables)
 {
     m_stats.clear();
-    m_file.open(fileName);
-    FileConnection::Session session(m_file);
-    FbQuery &source = m_file.pFIBDataSet1;
+    m_file.open(fileName, FileConnection::Password);
+    struct Closer {
+        ForeignDbReader &r;
+        ~Closer() { r.close(); }
+    } closer{m_file};
+
+    bool variant = false;
+    for (const QString &entry : tables)
+        variant = variant || tableName(entry).toUpper() == QLatin1String("TBTEST");
+    if (variant) {
+        const Outcome content = checkContent();
+        if (content != Outcome::Copied)
+            return content;
+    }
 
     FbTransaction tr(m_target);
     for (int i = 0; i < tables.size(); ++i) {
@@ -168,19 +201,17 @@ VariantImport::Outcome VariantImport::run(const QString &fileName, const QString
         stats.table = table;
 
         const QVector<FbColumn> columns = tableColumns(m_target, tr, table);
-        checkStoredTable(m_file.pFIBDatabase1, m_file.pFIBTransaction1, table, columns);
+        checkStoredTable(m_file, table, columns);
         QStringList selectItems;
         for (const FbColumn &c : columns)
             selectItems << ColumnClass::selectItem(c);
-        source.setSql(QStringLiteral("select ") + selectItems.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table);
-        source.execute();
+        m_file.execute(QStringLiteral("select ") + selectItems.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table);
 
         if (table.toUpper() == QLatin1String("TBTEST")) {
             // The first test of the file decides: a test already here means the file was
             // imported before.
-            const QString id = source.eof() ? QString() : source.fieldByName(QStringLiteral("ID")).asString();
+            const QString id = m_file.eof() ? QString() : m_file.fieldByName(QStringLiteral("ID")).asString();
             if (!id.isEmpty() && hasId(m_target, tr, table, id)) {
-                source.close();
                 if (tr.isActive())
                     tr.rollback();
                 return Outcome::AlreadyImported;
@@ -189,18 +220,17 @@ VariantImport::Outcome VariantImport::run(const QString &fileName, const QString
 
         TableInserter inserter(m_target, tr, table, columns);
         QVector<QVariant> values(columns.size());
-        for (; !source.eof(); source.next()) {
+        for (; !m_file.eof(); m_file.next()) {
             ++stats.rows;
             if (progress)
                 progress(i + 1, int(tables.size()), stats.rows);
             for (int q = 0; q < columns.size(); ++q)
-                values[q] = ColumnClass::copyValue(source.field(q));
+                values[q] = ColumnClass::copyValue(m_file.field(q));
             if (inserter.insert(values))
                 ++stats.inserted;
             else
                 ++stats.skipped;
         }
-        source.close();
         m_stats.append(stats);
     }
     if (tr.isActive())
