@@ -3,7 +3,7 @@
 // prepared statements in one transaction (the least the engine can be asked to do). Each is
 // run three times, alternating; prints the best times and their ratio.
 // Usage: bench_import_variant [tasks] [megabytes of audio]
-#include "FileConnection.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "VariantImport.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
@@ -123,7 +123,7 @@ double importSeconds(const QString &file, const QString &program, QWidget &windo
 {
     FbDatabase db;
     db.attach(program);
-    FileConnection conn;
+    ForeignDbReader conn;
     VariantImport imp(conn, db);
     QElapsedTimer sinceShown;
     imp.progress = [&](int table, int count, int row) {

@@ -117,6 +117,11 @@ void ForeignDbReader::fail(int kind, const QString &text, const QVector<long> &c
 {
     const QString file = m_fileName;
     const QString message = ownName(text);
+    // A reader that hangs or broke the stream is not asked to quit: it is ended at once.
+    if (K(kind) != K::Engine && m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
     close();
     throw ForeignDbError(K(kind), file, message, codes);
 }

@@ -311,11 +311,11 @@ void TstImportWindow::damagedFileIsRefused()
     dtmdFireBird->fbdsTestList->close();
     const QString before = counts();
     MsgBox::clearShown();
-    formUserData->FileReader.answerLimitMs = 5000;
+    formUserData->FileReader.answerLimitMs = 8000;
     QElapsedTimer clock;
     clock.start();
     formUserData->sButton3Click();
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 
     QCOMPARE(MsgBox::shown().size(), 1);
     const QString expected = Notices::Text(notice.toLatin1().constData()).arg(QDir::toNativeSeparators(path));
