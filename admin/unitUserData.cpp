@@ -45,11 +45,13 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
             formUserData->LoadTestResultList(DateBeg, DateEnd, ResList);
     };
     InitVariantImport();
+    InitResultSending();
 }
 
 TformUserData::~TformUserData()
 {
     LoadTestResultListHook = nullptr;
+    SendResultHook = nullptr;
 }
 
 void TformUserData::ConnectHandlers()

@@ -86,6 +86,14 @@ public:
     AudioCache *AudioCache1;
     AudioOut *DSAudioOut1;
 
+    // Sending results to the main computer (ResultSending.cpp): the connection page and the
+    // journal's send button, which posts every ticked result until the first failure.
+    void sCheckBox1Click();
+    void sEdit2Change();
+    void sSpinEdit2Change();
+    void sButton6Click();
+    void bttnSendResultClick();
+
     // Import of test variants (ImportVariants.cpp).
     void sButton3Click();
     // Copies the tables of the list (lines "NAME=") from the database file into the program
@@ -113,6 +121,7 @@ private:
     void ShowSortMarker(QTableView *grid, DataSetModel *model, const QString &field, SortMarker marker);
     void RestoreRow(FbDataSet *ds, const QStringList &keyFields, const QVariantList &key, int row);
     void InitVariantImport();
+    void InitResultSending();
 
     std::unique_ptr<Ui::formUserData> m_ui;
     bool m_shown = false;

@@ -154,7 +154,8 @@ void SaveResult(const QString &Ans1, const QString &Ans2, const QString &Ans3,
     ResultId = id;
     ReloadJournal();
     if (SendResults && SendResultHook)
-        SendResultHook(id); // a failed post leaves the stored result as it is
+        // A failed post leaves the stored result as it is.
+        SendResultHook(id, Ans1, Ans2, Ans3, Keys1, Keys2, Keys3, Ball1, Ball2, Ball3);
 }
 
 void SaveAnswers(const QString &ResultId, const QString &Ans1, const QString &Ans2, const QString &Ans3,

@@ -12,7 +12,7 @@ QString TestListOrder;
 QString ResultListOrder = QStringLiteral("order by processdate desc");
 
 std::function<void(const QString &, const QString &, const QString &)> LoadTestResultListHook;
-std::function<bool(const QString &)> SendResultHook;
+std::function<SendResultFunction> SendResultHook;
 
 TformConnector::TformConnector(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::formConnector>())
 {

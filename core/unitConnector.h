@@ -83,6 +83,10 @@ bool SameAnswerLetter(QChar a, QChar b);
 
 // Calls from the database routines up into the main window, registered by the main window
 // at creation: the journal reload (three empty texts: the whole journal of the role), and
-// the post of a stored result to the main computer when sending is on.
+// the post of a stored result (its id, answers, keys and scores) to the main computer when
+// sending is on.
 extern std::function<void(const QString &, const QString &, const QString &)> LoadTestResultListHook;
-extern std::function<bool(const QString &ResultId)> SendResultHook;
+using SendResultFunction = bool(const QString &ResultId, const QString &Ans1, const QString &Ans2,
+                                const QString &Ans3, const QString &Keys1, const QString &Keys2,
+                                const QString &Keys3, int Ball1, int Ball2, int Ball3);
+extern std::function<SendResultFunction> SendResultHook;

@@ -144,7 +144,8 @@ void TformMain::storeResult(const SectionScore (&scores)[MaxSections])
                 if (LoadTestResultListHook)
                     LoadTestResultListHook(QString(), QString(), QString());
                 if (SendResults && SendResultHook)
-                    SendResultHook(earlier);
+                    SendResultHook(earlier, scores[0].answers, scores[1].answers, scores[2].answers, scores[0].keys,
+                                   scores[1].keys, scores[2].keys, scores[0].score, scores[1].score, scores[2].score);
             }
             m_resultId = earlier;
             return;

@@ -88,6 +88,7 @@ public:
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
 
     void sortClauses_data();
     void sortClauses();
@@ -120,6 +121,12 @@ void TestMainWindow::initTestCase()
 {
     SettingsInitialization();
     QVERIFY2(QFile::exists(TestEnv::buildDir() + QStringLiteral("/ostrel.dat")), "the shipped database is built");
+}
+
+void TestMainWindow::cleanup()
+{
+    // A test that turned sending on leaves it off again: no later sitting posts its result.
+    SendResults = false;
 }
 
 std::unique_ptr<Program> TestMainWindow::startProgram(Login login, const QString &memberId)

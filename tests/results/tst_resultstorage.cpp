@@ -108,6 +108,7 @@ private slots:
 private:
     QStringList m_journalCalls;
     QStringList m_sent;
+    QStringList m_sentValues;
 };
 
 void TstResultStorage::initTestCase()
@@ -116,8 +117,11 @@ void TstResultStorage::initTestCase()
     LoadTestResultListHook = [this](const QString &a, const QString &b, const QString &c) {
         m_journalCalls << QStringList{a, b, c}.join(QLatin1Char('|'));
     };
-    SendResultHook = [this](const QString &id) {
+    SendResultHook = [this](const QString &id, const QString &a1, const QString &a2, const QString &a3,
+                            const QString &k1, const QString &k2, const QString &k3, int b1, int b2, int b3) {
         m_sent << id;
+        m_sentValues << QStringList{a1, a2, a3, k1, k2, k3}.join(QLatin1Char('|')) +
+                            QStringLiteral("|%1|%2|%3").arg(b1).arg(b2).arg(b3);
         return false; // a failed post changes nothing
     };
 }
@@ -134,6 +138,7 @@ void TstResultStorage::init()
     clearResults();
     m_journalCalls.clear();
     m_sent.clear();
+    m_sentValues.clear();
     SendResults = false;
     ResultListOrder = QStringLiteral("order by lastname");
     CurTestId = newId();
@@ -228,8 +233,11 @@ void TstResultStorage::sendAfterTest()
     SendResults = sendResults;
     CurrentMemberId = newId();
     QString id;
-    SaveResult(QStringLiteral("A"), QString(), QString(), QStringLiteral("A"), QString(), QString(), 1, 0, 0, id);
+    SaveResult(QStringLiteral("A"), QStringLiteral("B "), QString(), QStringLiteral("A"), QStringLiteral("CB"), QString(),
+               1, 0, 0, id);
     QCOMPARE(m_sent, sendResults ? QStringList{id} : QStringList());
+    // The post takes the sitting's own answers, keys and scores.
+    QCOMPARE(m_sentValues, sendResults ? QStringList{QStringLiteral("A|B ||A|CB||1|0|0")} : QStringList());
     // A failed post leaves the stored result in place.
     QCOMPARE(scalar(QStringLiteral("select count(*) from tsresult where id = %1").arg(uuid(id))).toInt(), 1);
 }
