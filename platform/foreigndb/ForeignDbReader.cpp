@@ -145,6 +145,8 @@ Frame ForeignDbReader::receive()
 {
     QDeadlineTimer silence(answerLimitMs);
     for (;;) {
+        // What arrived meanwhile (also what the event loop took in while `waiting` ran).
+        m_buffer += m_process->readAllStandardOutput();
         Frame f;
         bool complete = false;
         QString text;
@@ -173,8 +175,8 @@ Frame ForeignDbReader::receive()
         }
         if (waiting)
             waiting();
-        m_process->waitForReadyRead(int(qBound<qint64>(qint64(1), qMin<qint64>(silence.remainingTime(), total), qint64(50))));
-        m_buffer += m_process->readAllStandardOutput();
+        if (m_process->bytesAvailable() == 0)
+            m_process->waitForReadyRead(int(qBound<qint64>(qint64(1), qMin<qint64>(silence.remainingTime(), total), qint64(50))));
     }
 }
 
