@@ -7,6 +7,8 @@
 #include "unitSplashMain.h"
 #include "unitUserData.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 template <class T> void destroy(T *&object)
@@ -37,4 +39,14 @@ void DestroyProgramObjects()
     destroy(formConnector);
     destroy(formSplashMain);
     destroy(formUserData);
+}
+
+void StopOnTerminationSignal(int signal)
+{
+    Q_UNUSED(signal);
+    // The window holds the settings from its first activation on; before it, its controls
+    // still show their design values, which must not replace the settings read.
+    if (formUserData && !FirstActivation)
+        formUserData->FormClose();
+    QCoreApplication::exit(0);
 }

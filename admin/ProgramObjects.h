@@ -7,3 +7,8 @@
 void CreateProgramObjects();
 // Destroys whichever of them exist, the last created first, and clears their globals.
 void DestroyProgramObjects();
+
+// The stop path of a termination signal (Ctrl+C, logout, kill): the main window's controls go
+// back into the settings as closing the window does, then every event loop is left (modal
+// windows' included) and the program's ordinary stop sequence runs.
+void StopOnTerminationSignal(int signal);

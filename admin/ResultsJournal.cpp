@@ -119,6 +119,13 @@ void TformUserData::SetupResultGrid()
                 grid->setItemDelegateForColumn(c, m_centredCells);
         }
     }
+    // The result storage puts the journal back to newest first without a click; the title
+    // of an earlier click then no longer tells the order and loses its marker.
+    if (ResultListOrder != m_resultSortOrder) {
+        m_resultSortField.clear();
+        m_resultSortMarker = SortMarker::None;
+        m_resultSortOrder = ResultListOrder;
+    }
     ShowSortMarker(grid, model, m_resultSortField, m_resultSortMarker);
 }
 
@@ -188,6 +195,7 @@ void TformUserData::sDBGrid2TitleClick(int column)
         ResultListOrder = NextResultListOrder(ResultListOrder, field.toLower(), marker);
         m_resultSortField = field;
         m_resultSortMarker = marker;
+        m_resultSortOrder = ResultListOrder;
         ReapplyDateFilter();
         if (row >= 0)
             RestoreRow(journal(), {kResultId}, {key}, row);

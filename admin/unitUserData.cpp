@@ -1,6 +1,7 @@
 #include "unitUserData.h"
 
 #include "CenteredCellDelegate.h"
+#include "Maximize.h"
 #include "Messages.h"
 #include "audio/AudioChain.h"
 #include "db/DataSetModel.h"
@@ -98,7 +99,8 @@ void TformUserData::FormActivate()
     u->sPageControl1->setCurrentWidget(u->tbshTestList);
 
     SetLanguage(CurrentLanguage);
-    showMaximized();
+    Maximize(this);
+    show();
 
     u->sCheckBox1->setChecked(SendResults);
     u->sEdit2->setText(ServerIP);
@@ -166,6 +168,8 @@ void TformUserData::FormActivate()
     LoadTestResultList(QString(), QString(), QString());
 }
 
+// Closing the window, and the stop after a termination signal (StopOnTerminationSignal):
+// the controls back into the settings, the sound check stopped.
 void TformUserData::FormClose()
 {
     Ui::formUserData *u = m_ui.get();

@@ -131,6 +131,8 @@ private:
     // The field and marker each grid's title last showed; put back after every reload.
     QString m_testSortField, m_resultSortField;
     SortMarker m_testSortMarker = SortMarker::None, m_resultSortMarker = SortMarker::None;
+    // The journal order the marker of m_resultSortField stands for.
+    QString m_resultSortOrder;
 };
 
 extern TformUserData *formUserData;

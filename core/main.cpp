@@ -68,9 +68,9 @@ int main(int argc, char *argv[])
 
     CreateProgramObjects();
 
-    // A termination signal leaves every event loop, modal windows' included, so the stop
-    // sequence below runs and the settings are written.
-    TerminationSignals::install([](int) { QCoreApplication::exit(0); });
+    // A termination signal copies the main window's controls into the settings as closing
+    // it does and leaves every event loop, so the stop sequence below writes them.
+    TerminationSignals::install(StopOnTerminationSignal);
 
     formUserData->show();
     app.exec();

@@ -1,6 +1,7 @@
 #include "unitLang.h"
 
 #include "IniFile.h"
+#include "QtTranslation.h"
 #include "Panel.h"
 #include "RadioGroup.h"
 #include "resources/BuiltinTexts.h"
@@ -164,6 +165,7 @@ void SetLanguage(const QString &Lang)
     // files are only ever read from the program folder.
     const bool safeName = !Lang.contains(QLatin1Char('/')) && !Lang.contains(QLatin1Char('\\')) && Lang != QLatin1String("..");
     LangFile = std::make_unique<IniFile>(safeName ? AppDir + Lang + QStringLiteral(".lng") : QString());
+    SetQtLanguage(Lang);
     if (formLang) {
         QEvent e(WM_LANGCHANGE);
         QCoreApplication::sendEvent(formLang, &e);
@@ -215,6 +217,7 @@ void LangInitialization()
 
 void LangFinalization()
 {
+    ClearQtLanguage();
     FormTexts.clear();
     GlobalTexts.clear();
     LangFile.reset();

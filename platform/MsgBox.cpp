@@ -29,6 +29,8 @@ QMessageBox::StandardButton show(const QString &text, const QString &caption, Ic
     case Icon::Error: box.setIcon(QMessageBox::Critical); break;
     }
     box.setWindowTitle(caption);
+    // Texts hold names people typed; a tag in one must show as typed, not as formatting.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(buttons);
     if (defaultButton != QMessageBox::NoButton)

@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
+  qt6-l10n-tools qt6-translations-l10n
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   libmpg123-dev libsdl2-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev

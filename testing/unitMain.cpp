@@ -1,5 +1,6 @@
 #include "unitMain.h"
 
+#include "Maximize.h"
 #include "Messages.h"
 #include "RadioGroup.h"
 #include "SectionListDelegate.h"
@@ -73,7 +74,7 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     InitImageResources();
     m_ui->setupUi(this);
     // The test fills the screen.
-    setWindowState(Qt::WindowMaximized);
+    Maximize(this);
     // The banner names the maker's web page in its hint.
     m_ui->Image1->setToolTip(TformSplashMain::MakerWebPage.toString());
     // The text material starts 140 pixels high and the section lists 203 pixels wide; the
@@ -553,13 +554,21 @@ bool TformMain::eventFilter(QObject *watched, QEvent *e)
         }
     }
     if (watched == m_ui->RichViewEdit1 && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            m_ui->sBitBtn2->setFocus(Qt::TabFocusReason);
-            return true;
-        }
+        auto *ke = static_cast<QKeyEvent *>(e);
+        int key = ke->key();
+        RichViewEdit1KeyDown(watched, key, ke->modifiers());
+        // The key goes on to the view unchanged; the view keeps Tab to itself, so the
+        // focus stays where the handler put it.
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void TformMain::RichViewEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(Shift);
+    if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab)
+        m_ui->sBitBtn2->setFocus(Qt::TabFocusReason);
 }
 
 // ---- Clocks --------------------------------------------------------------------------

@@ -47,6 +47,10 @@ public:
     void DXAudioOut1Progress();
     void AudioWatchdogTimeout();
 
+    // Key-down of the question view: Tab and Shift+Tab send the focus to ">>"; the key is
+    // left unchanged and goes on to the view.
+    void RichViewEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+
     // End of the test: whether the window may close, and the scoring and storing.
     bool FormCloseQuery();
     void FormClose();

@@ -1,6 +1,7 @@
 #include "unitSplashMain.h"
 
 #include "Browser.h"
+#include "Maximize.h"
 #include "Messages.h"
 #include "Notices.h"
 #include "ui_formSplashMain.h"
@@ -53,11 +54,14 @@ TformSplashMain::TformSplashMain(QWidget *parent) : QDialog(parent), m_ui(std::m
 {
     InitImageResources();
     m_ui->setupUi(this);
+    // The picture fills the window behind the panel: it is created after the panel, so
+    // without this it would lie on top of every field and button.
+    m_ui->Panel7->raise();
     // Single border with only the system menu and its close box; shown maximized.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    setWindowState(Qt::WindowMaximized);
+    Maximize(this);
     RegisterLanguageWindow(this);
 
     connect(m_ui->ComboBox5, &QComboBox::currentIndexChanged, this, &TformSplashMain::ComboBox5Change);

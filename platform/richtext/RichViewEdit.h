@@ -16,6 +16,11 @@ public:
     // while read-only or when nothing is selected.
     bool DeleteSelection();
 
+protected:
+    // Like the editor it stands for, the view takes Tab and Shift+Tab as its own keys: they
+    // never move the focus on by themselves (the window decides where the focus goes).
+    bool event(QEvent *e) override;
+
 private:
     bool m_readOnly = false;
 };

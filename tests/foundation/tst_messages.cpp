@@ -5,7 +5,11 @@
 #include "unitLang.h"
 #include "unitSettings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QThread>
 #include <QtTest>
 #include <stdexcept>
@@ -22,6 +26,7 @@ private Q_SLOTS:
     void badLanguageFormatFallsBack_data();
     void badLanguageFormatFallsBack();
     void reorderedTranslationAccepted();
+    void boxShowsPlainText();
     void exceptionInHandlerIsShownAndLoopGoesOn();
     void guiCallRunsOnGuiThreadAndRethrows();
     void guiCallRefusedAfterShutdown();
@@ -121,6 +126,32 @@ void TestMessages::reorderedTranslationAccepted()
     QCOMPARE(Messages::Format(QStringLiteral("ResultsSend"), {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("h")}),
              QStringLiteral("h: 2 / 3"));
     GlobalTexts.setValue(QStringLiteral("ResultsSend"), Messages::BuiltinText(QStringLiteral("ResultsSend")));
+}
+
+// The result message of a test taken under the name "<i>Ivanov</i>": the box on screen shows
+// the name as typed, and the message's line breaks as line breaks.
+void TestMessages::boxShowsPlainText()
+{
+    const QString text = Messages::Format(QStringLiteral("TestResult"),
+                                          {QStringLiteral("<i>Ivanov</i>"), QStringLiteral("Ivan & <b>"),
+                                           QStringLiteral("A1"), 3, 5});
+    const QString shown = Messages::BreakLines(text);
+    QVERIFY(shown.contains(QLatin1Char('\n')));
+    QString labelText;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        labelText = label->text();
+        format = label->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Messages::ShowText(text, QStringLiteral("TestEnd"), MsgBox::Icon::Question, true);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(labelText, shown);
+    QVERIFY(labelText.contains(QStringLiteral("<i>Ivanov</i>")));
 }
 
 void TestMessages::exceptionInHandlerIsShownAndLoopGoesOn()

@@ -10,7 +10,9 @@
 #include "support/TestEnv.h"
 #include "testing/unitMain.h"
 #include "testing/unitSplashMain.h"
+#include "ui_formSplashMain.h"
 #include "ui_formUserData.h"
+#include "db/FbDataSet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,38 +163,50 @@ bool Program::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (watched == formMain) {
         ++m_testWindowShows;
-        QTimer::singleShot(0, formMain, [] { formMain->reject(); });
+        QTimer::singleShot(0, formMain, [this] {
+            if (m_onTestWindowShown)
+                m_onTestWindowShown();
+            else
+                formMain->reject();
+        });
         return false;
     }
     if (watched != formSplashMain)
         return false;
     ++m_loginShows;
+    // The login is done through the login window's own controls, so the role's pages and
+    // buttons on the main window are those the real log-in leaves.
     QTimer::singleShot(0, formSplashMain, [this] {
-        Ui::formUserData *u = formUserData->ui();
-        QTabWidget *pages = u->sPageControl1;
-        auto showPage = [pages](QWidget *page, bool on) { pages->setTabVisible(pages->indexOf(page), on); };
+        if (m_onLoginShown)
+            m_onLoginShown();
+        Ui::formSplashMain *l = formSplashMain->ui();
         switch (m_login) {
         case Login::Cancel:
-            formSplashMain->reject();
+            l->SpeedButton18->click();
             return;
         case Login::Administrator:
-            CurrentMemberId.clear();
-            showPage(u->tbshConnection, false);
-            showPage(u->tbshServer, true);
-            u->sPanel3->setVisible(true);
-            u->SpeedButton4->setVisible(true);
+            l->ComboBox5->setCurrentIndex(1);
+            l->Edit1->clear();
+            QTest::keyClicks(l->Edit1, TformSplashMain::AdminPassword);
             break;
-        case Login::Examinee:
-            // As the login leaves it: the member list on the examinee's row.
-            QVERIFY(dtmdFireBird->fbtbMember->locate(QStringLiteral("ID"), m_memberId));
-            CurrentMemberId = m_memberId;
-            showPage(u->tbshConnection, true);
-            showPage(u->tbshServer, false);
-            u->sPanel3->setVisible(false);
-            u->SpeedButton4->setVisible(false);
+        case Login::Examinee: {
+            FbDataSet *members = dtmdFireBird->fbtbMember;
+            QVERIFY2(members->locate(QStringLiteral("ID"), m_memberId), qPrintable(m_memberId));
+            const QString last = members->fieldByName(QStringLiteral("LASTNAME")).asString();
+            const QString first = members->fieldByName(QStringLiteral("FIRSTNAME")).asString();
+            l->ComboBox5->setCurrentIndex(0);
+            // QTest types Latin letters only; the names are put in as typed text.
+            l->Edit5->clear();
+            l->Edit5->insert(last);
+            l->Edit6->clear();
+            l->Edit6->insert(first);
             break;
         }
-        formSplashMain->accept();
+        }
+        l->Button3->click();
+        QVERIFY2(!formSplashMain->isVisible(), "the login window did not accept the log-in");
+        if (m_login == Login::Examinee)
+            QCOMPARE(CurrentMemberId, m_memberId);
     });
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One program run for a main-window test: the six objects created as the program creates
 // them, a program folder with the shipped files, a data folder of its own, and scripted
-// answers for the modal login and test windows.
+// log-ins through the modal login window's controls.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -54,6 +54,11 @@ public:
     // `memberId`).
     void activate(Login login, const QString &memberId = kIvanov);
 
+    // Called when the login window is on screen, before the scripted log-in.
+    void setOnLoginShown(std::function<void()> f) { m_onLoginShown = std::move(f); }
+    // Called when the test window is on screen; without it the window is closed at once.
+    void setOnTestWindowShown(std::function<void()> f) { m_onTestWindowShown = std::move(f); }
+
     int loginShows() const { return m_loginShows; }
     int testWindowShows() const { return m_testWindowShows; }
 
@@ -65,6 +70,8 @@ private:
     QString m_memberId;
     int m_loginShows = 0;
     int m_testWindowShows = 0;
+    std::function<void()> m_onLoginShown;
+    std::function<void()> m_onTestWindowShown;
 };
 
 } // namespace fixture

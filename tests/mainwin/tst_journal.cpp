@@ -27,11 +27,12 @@ const QString R2 = QStringLiteral("77777777-0000-4000-8000-000000000002");
 const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003");
 const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
 const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
+const QString R6 = QStringLiteral("77777777-0000-4000-8000-000000000006");
 
 // Names of the results in the text: "R1".."R5" for their ids.
 QString named(QString text)
 {
-    const QStringList ids{R1, R2, R3, R4, R5};
+    const QStringList ids{R1, R2, R3, R4, R5, R6};
     for (int i = 0; i < ids.size(); ++i)
         text.replace(ids[i], QStringLiteral("R%1").arg(i + 1));
     return text;
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void ticksClearedByReload();
     void selectAllToggle();
     void titleClicks();
+    void sortMarkerAfterStoredResult();
     void reportableSelection_data();
     void reportableSelection();
     void tickedSelection();
@@ -403,6 +405,34 @@ void TestJournal::titleClicks()
     clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
     QCOMPARE(ticked().size(), 4);
     QCOMPARE(h->sortIndicatorSection(), journalModel()->columnOf(QStringLiteral("PROCESSDATE")));
+    QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+// Storing a result puts the journal back to newest first; the title no longer shows the
+// earlier sort, and the next click on it sorts again instead of appearing stuck.
+void TestJournal::sortMarkerAfterStoredResult()
+{
+    start(Login::Administrator);
+    QHeaderView *h = formUserData->ui()->sDBGrid2->horizontalHeader();
+    clickTitle(QStringLiteral("LASTNAME"));
+    QCOMPARE(rows(), QStringList({"R5", "R2", "R1", "R4", "R3"}));
+    QVERIFY(h->isSortIndicatorShown());
+
+    // A result received from another workstation, older than all others.
+    StoreReceivedResult(R6, kPetrov, kTestOpen, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                        QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("1"),
+                        QStringLiteral("1"), QStringLiteral("1"), kMaketOpenA1, QStringLiteral("Open test - 1"),
+                        kLevelA1, QStringLiteral("2015-05-01 10:00:00"), QString(), QStringLiteral("Петров"),
+                        QStringLiteral("Сидор"), QString(), QString(), QString(), QString());
+    QCOMPARE(ResultListOrder, QStringLiteral("order by processdate desc"));
+    QCOMPARE(rows(), QStringList({"R4", "R3", "R5", "R2", "R1", "R6"}));
+    QVERIFY(!h->isSortIndicatorShown());
+
+    clickTitle(QStringLiteral("LASTNAME"));
+    QCOMPARE(ResultListOrder, QStringLiteral("order by lastname asc, processdate desc"));
+    QCOMPARE(rows(), QStringList({"R5", "R2", "R1", "R4", "R3", "R6"}));
+    QVERIFY(h->isSortIndicatorShown());
+    QCOMPARE(h->sortIndicatorSection(), journalModel()->columnOf(QStringLiteral("LASTNAME")));
     QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 

@@ -5,7 +5,9 @@
 #include "MainWindowFixture.h"
 #include "Messages.h"
 #include "MsgBox.h"
+#include "TerminationSignals.h"
 #include "admin/GridSort.h"
+#include "admin/ProgramObjects.h"
 #include "admin/unitUserData.h"
 #include "audio/AudioCache.h"
 #include "audio/AudioOut.h"
@@ -15,13 +17,19 @@
 #include "core/unitSettings.h"
 #include "db/DataSetModel.h"
 #include "support/TestEnv.h"
+#include "testing/unitMain.h"
 #include "ui_formUserData.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QTabBar>
 #include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -97,12 +105,16 @@ private Q_SLOTS:
     void firstActivation();
     void laterActivationChangesNothing();
     void loginCancelEndsProgram();
+    void terminationSignalKeepsSettings_data();
+    void terminationSignalKeepsSettings();
     void failedConnectionEndsProgram();
     void failedListsEndProgram();
     void noTestsWarns();
     void roles_data();
     void roles();
     void gridCaptionsFollowLanguage();
+    void designCaptionsWithoutLanguageFile_data();
+    void designCaptionsWithoutLanguageFile();
 
     void testListTitleClicks();
     void openCloseToggle();
@@ -291,6 +303,53 @@ void TestMainWindow::loginCancelEndsProgram()
     QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Send"), 0), 1);
 }
 
+void TestMainWindow::terminationSignalKeepsSettings_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT (Ctrl+C)") << SIGINT;
+    QTest::newRow("SIGTERM (kill)") << SIGTERM;
+    QTest::newRow("SIGHUP (logout)") << SIGHUP;
+}
+
+// Values edited on the connection and server pages reach the settings file when the program
+// is stopped by a signal, through the program's own signal path, as they do on closing.
+void TestMainWindow::terminationSignalKeepsSettings()
+{
+    QFETCH(int, signal);
+    static bool installed = false;
+    if (!installed) {
+        TerminationSignals::install(StopOnTerminationSignal);
+        installed = true;
+    }
+    SettingsIni = std::make_unique<IniFile>(SettingsFileName);
+    LoadSettings();
+    {
+        auto p = startProgram(Login::Administrator);
+        Ui::formUserData *u = formUserData->ui();
+        u->sCheckBox1->setChecked(!SendResults);
+        u->sEdit2->setText(QStringLiteral("192.0.2.%1").arg(signal));
+        u->sSpinEdit2->setValue(8000 + signal);
+        u->sSpinEdit1->setValue(9000 + signal);
+        const bool sendShown = u->sCheckBox1->isChecked();
+
+        // The program's message loop, left by the signal (not by the time-out).
+        QTimer timeOut;
+        timeOut.setSingleShot(true);
+        QObject::connect(&timeOut, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        timeOut.start(10000);
+        QCOMPARE(::kill(::getpid(), signal), 0);
+        QCOMPARE(QCoreApplication::exec(), 0);
+
+        SaveSettings();
+        const IniFile written(SettingsFileName);
+        QCOMPARE(written.readString(QStringLiteral("ResultServer"), QStringLiteral("IP"), QString()),
+                 QStringLiteral("192.0.2.%1").arg(signal));
+        QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Port"), 0), 8000 + signal);
+        QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Listen"), 0), 9000 + signal);
+        QCOMPARE(written.readInteger(QStringLiteral("ResultServer"), QStringLiteral("Send"), -1), int(sendShown));
+    }
+}
+
 void TestMainWindow::failedConnectionEndsProgram()
 {
     // No shipped database: the connection warns once and the program ends without the login.
@@ -331,6 +390,8 @@ void TestMainWindow::noTestsWarns()
     QCOMPARE(MsgBox::shown().first().icon, MsgBox::Icon::Warning);
     QVERIFY(!formUserData->ui()->sButton1->isEnabled());
     QVERIFY(CurTestId.isEmpty());
+    // No tests row moved it since: the settings button stays as the examinee's log-in left it.
+    QVERIFY(formUserData->ui()->SpeedButton4->isHidden());
 }
 
 void TestMainWindow::roles_data()
@@ -348,6 +409,10 @@ void TestMainWindow::roles()
     auto p = startProgram(admin ? Login::Administrator : Login::Examinee, kIvanov);
     Ui::formUserData *u = formUserData->ui();
 
+    // What the log-in itself sets: the role's settings page, the report and file buttons.
+    QCOMPARE(u->sPageControl1->isTabVisible(u->sPageControl1->indexOf(u->tbshConnection)), !admin);
+    QCOMPARE(u->sPageControl1->isTabVisible(u->sPageControl1->indexOf(u->tbshServer)), admin);
+    QCOMPARE(!u->sPanel3->isHidden(), admin);
     QCOMPARE(u->sLabel10->text(), user);
     QCOMPARE(!u->btnChangeTestState->isHidden(), admin);
     QCOMPARE(u->sButton1->isEnabled(), !admin);
@@ -370,6 +435,61 @@ void TestMainWindow::roles()
 
     u->btnExit->click();
     QVERIFY(!formUserData->isVisible());
+}
+
+void TestMainWindow::designCaptionsWithoutLanguageFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    auto row = [](const char *name, const char *caption) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+    };
+    row("formUserData", "VELMORA - 2016");
+    row("btbtLangKz", "Қазақша");
+    row("btbtLangRu", "Русский");
+    row("SpeedButton1", "Тестирование");
+    row("SpeedButton3", "Результаты");
+    row("SpeedButton4", "Настройки");
+    row("btnExit", "Выход");
+    row("sBitBtn3", " Проверка звука");
+    row("sButton1", "  Начать тестирование");
+    row("btnChangeTestState", "Сменить состояние");
+    row("sGroupBox1", "Фильтр по дате");
+    row("sLabel111", "с");
+    row("sLabel511", "  по");
+    row("sLabel711", "дейін");
+    row("sButton9", "применить фильтр");
+    row("sButton10", "очистить фильтр");
+}
+
+// Without language files the first activation and a language button change no caption: the
+// window shows its design captions.
+void TestMainWindow::designCaptionsWithoutLanguageFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    Program p(m_env);
+    for (const char *f : {"Kazakh.lng", "Russian.lng"})
+        QVERIFY(QFile::remove(AppDir + QLatin1String(f)));
+    p.connect();
+    insertTests();
+    insertMembers();
+    p.activate(Login::Administrator);
+    formUserData->ui()->btbtLangRu->click();
+    QCoreApplication::processEvents();
+
+    QWidget *w = name == QLatin1String("formUserData") ? formUserData : formUserData->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QString shown;
+    if (w == formUserData)
+        shown = w->windowTitle();
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        shown = b->text();
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        shown = l->text();
+    else if (auto *g = qobject_cast<QGroupBox *>(w))
+        shown = g->title();
+    QCOMPARE(shown, caption);
 }
 
 void TestMainWindow::gridCaptionsFollowLanguage()
@@ -492,9 +612,21 @@ void TestMainWindow::startRunsTestThenJournal()
 {
     auto p = startProgram(Login::Examinee);
     Ui::formUserData *u = formUserData->ui();
+    FbDataSet *journal = formConnector->dtstTestResult->dataSet();
+    insertResult(QStringLiteral("77777777-0000-4000-8000-000000000001"), kIvanov,
+                 QDateTime::currentDateTime().addDays(-1), false, 0);
+    // The journal filtered on a day without results.
+    u->sDateEdit2->setDate(QDate(2001, 1, 1));
+    u->sDateEdit1->setDate(QDate(2001, 1, 1));
+    u->sButton9->click();
+    QCOMPARE(journal->recordCount(), 0);
+    // The sitting stores nothing here, so the journal seen afterwards is the start button's
+    // own reload: the examinee's whole journal, unfiltered.
+    formMain->setEndingHooks([](const SectionScore (&)[MaxSections], QString &) {}, nullptr, [](const QString &) {});
     selectVariant(kMaketOpenB1);
     MsgBox::clearShown();
     u->sButton1->click();
+    QCOMPARE(journal->recordCount(), 1);
     QCOMPARE(p->testWindowShows(), 1);
     QCOMPARE(CurTestId, kTestOpen);
     QCOMPARE(CurLevelId, kLevelB1);
@@ -531,6 +663,8 @@ void TestMainWindow::soundCheck()
 
 int main(int argc, char **argv)
 {
+    // As the program does: the termination signals go to one waiting thread only.
+    TerminationSignals::block();
     TestEnv env;
     QApplication app(argc, argv);
     TestMainWindow t(env);

@@ -345,7 +345,15 @@ void TstTestWindow::tabInQuestionViewGoesToNext()
     auto *view = control<RichViewEdit>("RichViewEdit1");
     view->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
-    QTest::keyClick(view, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    // The key goes on to the view, which takes it: the focus stays on ">>" and is not moved
+    // on past it.
+    const Qt::KeyboardModifiers mods = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    press.ignore();
+    QApplication::sendEvent(view, &press);
+    QVERIFY(press.isAccepted());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>("sBitBtn2")));
+    QTest::keyClick(view, Qt::Key(key), mods);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>("sBitBtn2")));
 }
 

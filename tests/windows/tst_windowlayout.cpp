@@ -353,6 +353,9 @@ void TstWindowLayout::designState_data()
     row("formMain", "sPanel7", "caption", QStringLiteral("Тыңдалым"));
     row("formMain", "sPanel8", "caption", QStringLiteral("Лексика-грамматика"));
     row("formMain", "sPanel9", "caption", QStringLiteral("Оқылым"));
+    // The examinee's name as typed, never read as formatting.
+    row("formMain", "sLabel10", "textFormat", int(Qt::PlainText));
+    row("formUserData", "sLabel10", "textFormat", int(Qt::PlainText));
     // Main window.
     row("formUserData", "sGroupBox1", "title", QStringLiteral("Фильтр по дате"));
     row("formUserData", "sSpeedButton1", "hidden", true);
