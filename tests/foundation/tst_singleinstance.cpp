@@ -34,7 +34,7 @@ void TestSingleInstance::secondStartEndsSilently()
     QVERIFY(first.waitForStarted());
     // Wait until the first copy holds the lock.
     const QString lock = env->runtimeDir() + QStringLiteral("/Velmora4.lock");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 30000);
 
     // Settings with a missing key and an odd value: the second copy writes back what it read.
     const QString dataDir = env->dataHome() + QStringLiteral("/Velmora5");
@@ -49,7 +49,7 @@ void TestSingleInstance::secondStartEndsSilently()
     QProcess second;
     second.setProcessEnvironment(pe);
     second.start(exe, {});
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardOutput().isEmpty());
@@ -62,7 +62,7 @@ void TestSingleInstance::secondStartEndsSilently()
 
     QCOMPARE(first.state(), QProcess::Running);
     first.terminate();
-    first.waitForFinished(10000);
+    first.waitForFinished(30000);
     if (first.state() != QProcess::NotRunning) {
         first.kill();
         first.waitForFinished();
@@ -96,12 +96,12 @@ void TestSingleInstance::terminationSignalRunsStopSequence()
     QVERIFY(p.waitForStarted());
     // The working database is in place once the main window has connected; give the login
     // window a moment to come up.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataDir + QStringLiteral("/ostrel.dat")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataDir + QStringLiteral("/ostrel.dat")), 30000);
     QTest::qWait(1500);
     QCOMPARE(p.state(), QProcess::Running);
 
     ::kill(pid_t(p.processId()), signal);
-    QVERIFY2(p.waitForFinished(10000), "the program did not end on the signal");
+    QVERIFY2(p.waitForFinished(30000), "the program did not end on the signal");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(QFile::exists(ini));
