@@ -1,5 +1,9 @@
 #include "ColumnClass.h"
 
+#include "db/FbError.h"
+
+#include <ibase.h>
+
 #include <QRegularExpression>
 
 namespace ColumnClass {
@@ -40,6 +44,46 @@ QString parameterItem(const FbColumn &column)
     if (column.columnClass() == FbColumnClass::Id)
         return QStringLiteral("CHAR_TO_UUID(") + p + QLatin1Char(')');
     return p;
+}
+
+bool isIdText(const QString &text)
+{
+    static const QRegularExpression guid(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    return guid.match(text).hasMatch();
+}
+
+QString columnType(const FbColumn &column)
+{
+    switch (column.columnClass()) {
+    case FbColumnClass::Id:
+        return QStringLiteral(" CHAR(16) CHARACTER SET OCTETS");
+    case FbColumnClass::Text: {
+        // The size the data layer gives the column: bytes under the UTF8 connection, one
+        // more for the single-byte sets without letters.
+        const unsigned size = column.length + ((column.charSet == 0 || column.charSet == 1) ? 1 : 0);
+        return QStringLiteral(" VARCHAR(") + QString::number(size) + QLatin1Char(')');
+    }
+    case FbColumnClass::Integer:
+        return QStringLiteral(" INTEGER");
+    case FbColumnClass::Floating:
+        return QStringLiteral(" FLOAT");
+    case FbColumnClass::DateTime:
+        return QStringLiteral(" TIMESTAMP");
+    case FbColumnClass::Blob:
+        return QStringLiteral(" BLOB");
+    case FbColumnClass::None:
+        // Exact numbers and flags travel as their text; the file keeps their exact type.
+        if (column.sqlType == SQL_INT64)
+            return column.scale == 0 ? QStringLiteral(" BIGINT")
+                                     : QStringLiteral(" NUMERIC(18,%1)").arg(-column.scale);
+        if (column.sqlType == SQL_BOOLEAN)
+            return QStringLiteral(" BOOLEAN");
+        break;
+    }
+    throw FbError(QStringLiteral("The column %1 has a type (%2) that a results file cannot hold")
+                      .arg(column.name)
+                      .arg(column.sqlType));
 }
 
 QVariant copyValue(const FbField &field)

@@ -30,6 +30,15 @@ QString selectItem(const FbColumn &column);
 // The name of the parameter that carries the column (the column's name, upper case).
 QString parameterName(const QString &columnName);
 QString parameterItem(const FbColumn &column);
+// Whether a text is an id as the id class carries it: 36 characters, hex digits and dashes
+// in the GUID pattern, without braces.
+bool isIdText(const QString &text);
+// The type a results file gives a column of this class, with a leading space:
+//   id " CHAR(16) CHARACTER SET OCTETS", text " VARCHAR(n)" (n: the length in bytes, plus one
+//   for OCTETS and NONE), integer " INTEGER", floating " FLOAT", date-time " TIMESTAMP",
+//   blob " BLOB", none its own exact type (" BIGINT", " NUMERIC(18,s)", " BOOLEAN").
+// Throws FbError for a column of a type no file can take.
+QString columnType(const FbColumn &column);
 // The value of the field's current row in the form of its class; an invalid QVariant for
 // NULL.
 QVariant copyValue(const FbField &field);

@@ -3,6 +3,7 @@
 #include "unitUserData.h"
 
 #include "ui_formUserData.h"
+#include "FileNames.h"
 #include "FileDialog.h"
 #include "Messages.h"
 #include "Notices.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 namespace {
 
@@ -25,15 +25,6 @@ QStringList variantTables()
 {
     return {QStringLiteral("TBTEST="),        QStringLiteral("TBMAKETINGROUP="), QStringLiteral("TBMAKET="),
             QStringLiteral("TBTESTTASK="),    QStringLiteral("TBTESTMATERIAL="), QStringLiteral("TBMAKETOFTASK=")};
-}
-
-// A name typed without extension means the variant file of that name.
-QString withDefaultSuffix(const QString &fileName)
-{
-    const QFileInfo fi(fileName);
-    if (fi.suffix().isEmpty() && !fi.exists())
-        return fileName + QLatin1Char('.') + kVariantSuffix;
-    return fileName;
 }
 
 // The notice of a refused import, by its outcome; empty for the outcomes that are no refusal.
@@ -78,7 +69,7 @@ void TformUserData::sButton3Click()
     const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), kVariantFilter);
     if (fileName.isEmpty())
         return;
-    if (!FromFIBtoFIB(withDefaultSuffix(fileName), variantTables()))
+    if (!FromFIBtoFIB(WithDefaultSuffix(fileName, kVariantSuffix, true), variantTables()))
         return;
 
     dtmdFireBird->fbtbTest->close();
@@ -92,27 +83,28 @@ void TformUserData::sButton3Click()
     m_ui->sButton1->setEnabled(tests && tests->recordCount() > 0 && !CurrentMemberId.isEmpty());
 }
 
+void TformUserData::ShowCopyProgress(const QString &Caption)
+{
+    // The copy holds the GUI thread, so the caption is handed to the window system now and
+    // then; user input waits until the copy ends.
+    setWindowTitle(Caption);
+    if (!m_progressShown.isValid() || m_progressShown.elapsed() >= 100) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_progressShown.start();
+    }
+}
+
 bool TformUserData::FromFIBtoFIB(const QString &FIBDBFileName, const QStringList &AExportTables)
 {
     if (dtmdFireBird->DataSet->isOpen())
         dtmdFireBird->DataSet->close();
 
     VariantImport import(FileReader, dtmdFireBird->Connection);
-    // The caption tells the progress. The copy holds the GUI thread, so the caption is
-    // handed to the window system now and then (also while the reader is waited for); user
-    // input waits until the copy ends.
-    QElapsedTimer sinceShown;
-    auto keepDrawn = [&sinceShown] {
-        if (!sinceShown.isValid() || sinceShown.elapsed() >= 100) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceShown.start();
-        }
-    };
-    FileReader.waiting = keepDrawn;
-    import.progress = [&](int table, int tableCount, int row) {
-        setWindowTitle(QStringLiteral("Таблица ") + QString::number(table) + QStringLiteral(" из ")
-                       + QString::number(tableCount) + QStringLiteral(" / Строка: ") + QString::number(row));
-        keepDrawn();
+    // While the reader is waited for, the window is kept drawn as during the copy.
+    FileReader.waiting = [this] { ShowCopyProgress(windowTitle()); };
+    import.progress = [this](int table, int tableCount, int row) {
+        ShowCopyProgress(QStringLiteral("Таблица ") + QString::number(table) + QStringLiteral(" из ")
+                         + QString::number(tableCount) + QStringLiteral(" / Строка: ") + QString::number(row));
     };
     LastImportStats.clear();
     VariantImport::Outcome outcome;

@@ -2,6 +2,7 @@
 
 #include "ColumnClass.h"
 #include "FileConnection.h"
+#include "FileTables.h"
 #include "foreigndb/ForeignDbReader.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
@@ -106,34 +107,6 @@ bool hasId(FbDatabase &db, FbTransaction &tr, const QString &table, const QStrin
     return found;
 }
 
-// The file's table must hold stored rows: a view, an external table or a computed column
-// would run code of the file's own (or read outside it) while the rows are selected. A table
-// the file lacks is left to the select, whose error names it.
-void checkStoredTable(ForeignDbReader &file, const QString &table, const QVector<FbColumn> &columns)
-{
-    const QString name = table.toUpper();
-    file.execute(QStringLiteral("select coalesce(rdb$relation_type, 0), rdb$view_blr, rdb$external_file "
-                                "from rdb$relations where rdb$relation_name = :T"),
-                 {{QStringLiteral("T"), name}});
-    if (file.eof())
-        return;
-    const bool stored = file.field(0).asInteger() == 0 && file.field(1).isNull() && file.field(2).isNull();
-    if (!stored)
-        throw FbError(QStringLiteral("%1 of the file %2 is not a table of stored rows").arg(name, file.fileName()));
-
-    file.execute(QStringLiteral("select rf.rdb$field_name from rdb$relation_fields rf "
-                                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                "where rf.rdb$relation_name = :T and f.rdb$computed_blr is not null"),
-                 {{QStringLiteral("T"), name}});
-    for (; !file.eof(); file.next()) {
-        const QString computed = file.field(0).asString().trimmed();
-        for (const FbColumn &c : columns)
-            if (c.name.compare(computed, Qt::CaseInsensitive) == 0)
-                throw FbError(QStringLiteral("Column %1 of %2 in the file %3 is computed, not stored")
-                                  .arg(computed, name, file.fileName()));
-    }
-}
-
 // The number a "select count(*)" on the file gives.
 int fileCount(ForeignDbReader &file, const QString &sql)
 {
@@ -201,10 +174,12 @@ VariantImport::Outcome VariantImport::run(const QString &fileName, const QString
         stats.table = table;
 
         const QVector<FbColumn> columns = tableColumns(m_target, tr, table);
-        checkStoredTable(m_file, table, columns);
-        QStringList selectItems;
-        for (const FbColumn &c : columns)
+        QStringList selectItems, names;
+        for (const FbColumn &c : columns) {
             selectItems << ColumnClass::selectItem(c);
+            names << c.name;
+        }
+        FileTables::checkStoredTable(m_file, table, names);
         m_file.execute(QStringLiteral("select ") + selectItems.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table);
 
         if (table.toUpper() == QLatin1String("TBTEST")) {

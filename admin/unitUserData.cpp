@@ -46,6 +46,7 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
             formUserData->LoadTestResultList(DateBeg, DateEnd, ResList);
     };
     InitVariantImport();
+    InitResultsFiles();
     InitResultSending();
 }
 

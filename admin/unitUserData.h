@@ -1,9 +1,11 @@
 #pragma once
 #include "GridSort.h"
 #include "FileConnection.h"
+#include "ResultsExport.h"
 #include "VariantImport.h"
 #include "foreigndb/ForeignDbReader.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -109,6 +111,16 @@ public:
     // The reader of foreign database files (a process of its own, see ForeignDbReader).
     ForeignDbReader FileReader;
 
+    // Results files out and answers files in (ResultsFiles.cpp).
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    // Writes a results file with the rows of the listed tables chosen by id: the whole file
+    // replaces an existing one of that name, or nothing is written.
+    void ToFIBFromFIB(const QString &FIBDBFileName, const QVector<ResultsExport::Table> &AExportTables);
+    // Copies the acceptance flags of an answers file into the program database's results:
+    // all of them after the file has been checked whole, or none.
+    void ImportResult(const QString &FIBDBFileName);
+
 protected:
     void customEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -121,6 +133,9 @@ private:
     void ShowSortMarker(QTableView *grid, DataSetModel *model, const QString &field, SortMarker marker);
     void RestoreRow(FbDataSet *ds, const QStringList &keyFields, const QVariantList &key, int row);
     void InitVariantImport();
+    void InitResultsFiles();
+    // The caption shows the progress of a copy between databases.
+    void ShowCopyProgress(const QString &Caption);
     void InitResultSending();
 
     std::unique_ptr<Ui::formUserData> m_ui;
@@ -131,6 +146,7 @@ private:
     // The field and marker each grid's title last showed; put back after every reload.
     QString m_testSortField, m_resultSortField;
     SortMarker m_testSortMarker = SortMarker::None, m_resultSortMarker = SortMarker::None;
+    QElapsedTimer m_progressShown; // when the copy's caption was last drawn
     // The journal order the marker of m_resultSortField stands for.
     QString m_resultSortOrder;
 };

@@ -3,6 +3,7 @@
 #include "FbEngine.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -65,12 +66,25 @@ FbError openError(const FbError &e, const QString &path)
                    e.codes());
 }
 
+// Every database object alive, so that a file in use can be recognised (a file the program
+// works in must never be replaced by one it writes).
+QMutex g_allMutex;
+QList<const FbDatabase *> g_all;
+
 } // namespace
 
-FbDatabase::FbDatabase() = default;
+FbDatabase::FbDatabase()
+{
+    QMutexLocker lock(&g_allMutex);
+    g_all.append(this);
+}
 
 FbDatabase::~FbDatabase()
 {
+    {
+        QMutexLocker lock(&g_allMutex);
+        g_all.removeAll(this);
+    }
     try {
         detach();
     } catch (const FbError &e) {
@@ -139,6 +153,16 @@ void FbDatabase::detach()
     FbEngine::call([&](ThrowStatusWrapper *st) { m_att->detach(st); });
     m_att = nullptr; // detach releases the interface on success
     m_path.clear();
+}
+
+QStringList FbDatabase::connectedPaths()
+{
+    QMutexLocker lock(&g_allMutex);
+    QStringList paths;
+    for (const FbDatabase *db : g_all)
+        if (db->isConnected())
+            paths << db->path();
+    return paths;
 }
 
 IAttachment *FbDatabase::handle() const

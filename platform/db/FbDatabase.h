@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Firebird { class IAttachment; }
 
@@ -51,6 +52,8 @@ public:
     bool isConnected() const { return m_att != nullptr; }
 
     QString path() const { return m_path; }
+    // The files that the database objects of this process are attached to now.
+    static QStringList connectedPaths();
     QString charset() const { return m_charset; }
     // The engine's attachment; throws FbError when not connected.
     Firebird::IAttachment *handle() const;

@@ -19,6 +19,7 @@
 #include "core/unitSettings.h"
 #include "db/DataSetModel.h"
 #include "db/FbDataSet.h"
+#include "db/FbDatabase.h"
 #include "db/FbQuery.h"
 #include "support/TestEnv.h"
 #include "testing/TestModel.h"
@@ -30,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
@@ -242,6 +244,7 @@ private Q_SLOTS:
     void initTestCase();
     void examineeSittings();
     void administratorClosesTest();
+    void administratorExchangesResultsFiles();
 
 private:
     std::unique_ptr<Run> start(std::function<void()> login);
@@ -587,6 +590,75 @@ void TestEndToEnd::administratorClosesTest()
     QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 0);
     QCOMPARE(formUserData->ui()->sDBGrid2->model()->rowCount(), 0);
     QCOMPARE(m_errors, QStringList());
+}
+
+// The administrator ticks every result of the journal, writes them to a results file, and
+// reads back the answers file that comes from processing it elsewhere (a copy of the results
+// file with acceptance flags set). With OSTREL_KEEP_ARTIFACTS naming a folder, the two files
+// and the ticked result ids (results.ids) are kept there for checks outside the program.
+void TestEndToEnd::administratorExchangesResultsFiles()
+{
+    auto run = start(loginAdministrator);
+    Ui::formUserData *u = formUserData->ui();
+    QTest::mouseClick(u->SpeedButton3, Qt::LeftButton); // the journal page
+    FbDataSet *journal = dtmdFireBird->fbdsTestResult;
+    const QStringList ids = column(journal, QStringLiteral("RESULTID"));
+    QCOMPARE(ids.size(), 3);
+    auto ticked = [journal] {
+        int n = 0;
+        for (int r = 0; r < journal->recordCount(); ++r)
+            n += journal->valueAt(r, journal->fieldIndex(QStringLiteral("BOOLEAN_IS_VICTIM"))).toBool() ? 1 : 0;
+        return n;
+    };
+
+    // A click on the tick column's title ticks every row.
+    QHeaderView *h = u->sDBGrid2->horizontalHeader();
+    const int tickColumn = static_cast<DataSetModel *>(u->sDBGrid2->model())->columnOf(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    u->sDBGrid2->scrollTo(u->sDBGrid2->model()->index(0, tickColumn));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(tickColumn) + h->sectionSize(tickColumn) / 2, h->height() / 2));
+    QCOMPARE(ticked(), 3);
+
+    const QString dir = m_env.root() + QStringLiteral("/exchange");
+    QVERIFY(QDir().mkpath(dir));
+    const QString results = dir + QStringLiteral("/results.vmr");
+    FileDialog::setNextFileName(dir + QStringLiteral("/results")); // typed without its extension
+    QTest::mouseClick(u->SpeedButton11, Qt::LeftButton);
+    QCOMPARE(m_errors, QStringList());
+    QVERIFY(QFile::exists(results));
+    QCOMPARE(ticked(), 0);
+
+    // Processed elsewhere: every result accepted but the first.
+    const QString answers = dir + QStringLiteral("/answers.vma");
+    QVERIFY(QFile::copy(results, answers));
+    {
+        FbDatabase file;
+        file.attach(answers);
+        FbQuery q(file);
+        q.execute(QStringLiteral("select count(*) from tsresult"));
+        QCOMPARE(q.field(0).asInteger(), 3);
+        q.execute(QStringLiteral("select count(distinct memberid) from tsresult"));
+        QCOMPARE(q.field(0).asInteger(), 1);
+        q.execute(QStringLiteral("update tsresult set acptd = iif(id = char_to_uuid('%1'), 0, 1)").arg(ids[0]));
+    }
+    FileDialog::setNextFileName(answers);
+    QTest::mouseClick(u->SpeedButton12, Qt::LeftButton);
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(column(journal, QStringLiteral("RESULTID")), ids);
+    QCOMPARE(column(journal, QStringLiteral("ACPTD")), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}));
+
+    const QString keep = qEnvironmentVariable("OSTREL_KEEP_ARTIFACTS");
+    if (!keep.isEmpty()) {
+        QVERIFY(QDir().mkpath(keep));
+        for (const QString &name : {QStringLiteral("results.vmr"), QStringLiteral("answers.vma")}) {
+            QFile::remove(keep + QLatin1Char('/') + name);
+            QVERIFY(QFile::copy(dir + QLatin1Char('/') + name, keep + QLatin1Char('/') + name));
+        }
+        QFile list(keep + QStringLiteral("/results.ids"));
+        QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write((ids.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    u->btnExit->click();
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,77 @@
+// Results files (".vmr") out and answers files (".vma") in: the journal's two buttons of the
+// administrator's report panel.
+#include "unitUserData.h"
+
+#include "AnswersFile.h"
+#include "FileDialog.h"
+#include "FileNames.h"
+#include "SqlList.h"
+#include "ui_formUserData.h"
+#include "unitFireBird.h"
+
+namespace {
+
+const QString kResultsFilter = QStringLiteral("Velmora results (*.vmr)");
+const QString kResultsSuffix = QStringLiteral("vmr");
+const QString kAnswersFilter = QStringLiteral("Velmora answers (*.vma)");
+const QString kAnswersSuffix = QStringLiteral("vma");
+
+// The id texts of a list of quoted ids.
+QStringList idsOf(const QString &quotedList)
+{
+    QStringList ids;
+    for (const QString &item : SplitSqlList(quotedList))
+        ids << UnquoteSqlItem(item);
+    return ids;
+}
+
+} // namespace
+
+void TformUserData::InitResultsFiles()
+{
+    connect(m_ui->SpeedButton11, &QAbstractButton::clicked, this, &TformUserData::SpeedButton11Click);
+    connect(m_ui->SpeedButton12, &QAbstractButton::clicked, this, &TformUserData::SpeedButton12Click);
+}
+
+void TformUserData::SpeedButton11Click()
+{
+    const QString fileName = FileDialog::getSaveFileName(this, QString(), QString(), kResultsFilter);
+    if (fileName.isEmpty())
+        return;
+    QString results, members;
+    int count = 0;
+    if (!CollectTickedResults(results, members, count))
+        return;
+    ToFIBFromFIB(WithDefaultSuffix(fileName, kResultsSuffix, false),
+                 {{QStringLiteral("TSMEMBER"), idsOf(members)}, {QStringLiteral("TSRESULT"), idsOf(results)}});
+    ReapplyDateFilter();
+}
+
+void TformUserData::ToFIBFromFIB(const QString &FIBDBFileName, const QVector<ResultsExport::Table> &AExportTables)
+{
+    if (dtmdFireBird->DataSet->isOpen())
+        dtmdFireBird->DataSet->close();
+    ResultsExport exportFile(FileConn, dtmdFireBird->Connection);
+    exportFile.progress = [this](int table, int tableCount, int row) {
+        ShowCopyProgress(QStringLiteral("Table ") + QString::number(table) + QStringLiteral(" of ")
+                         + QString::number(tableCount) + QStringLiteral(" / Row: ") + QString::number(row));
+    };
+    exportFile.run(FIBDBFileName, AExportTables);
+}
+
+void TformUserData::SpeedButton12Click()
+{
+    const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), kAnswersFilter);
+    if (fileName.isEmpty())
+        return;
+    ImportResult(WithDefaultSuffix(fileName, kAnswersSuffix, true));
+    // The journal shows the new flags under the current date filter, with no row ticked.
+    ReapplyDateFilter();
+}
+
+void TformUserData::ImportResult(const QString &FIBDBFileName)
+{
+    if (dtmdFireBird->DataSet->isOpen())
+        dtmdFireBird->DataSet->close();
+    applyAnswerFlags(dtmdFireBird->Connection, readAnswersFile(FileReader, FIBDBFileName));
+}
