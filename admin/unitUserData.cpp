@@ -3,6 +3,7 @@
 #include "CenteredCellDelegate.h"
 #include "Maximize.h"
 #include "Messages.h"
+#include "MsExcel.h"
 #include "audio/AudioChain.h"
 #include "db/DataSetModel.h"
 #include "resources/ImageResources.h"
@@ -37,6 +38,8 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
     DSAudioOut1 = audio.DSAudioOut1;
 
     m_centredCells = new CenteredCellDelegate(m_ui->sDBGrid2);
+    // Every template reads its rows through the one adapter.
+    frxReport1.setDataSet(&frxDBDataset1);
     ConnectHandlers();
     RegisterLanguageWindow(this);
 
@@ -76,6 +79,12 @@ void TformUserData::ConnectHandlers()
     connect(u->sDateEdit1, &QDateEdit::dateChanged, this, &TformUserData::sDateEdit1Change);
     connect(u->sDateEdit2, &QDateEdit::dateChanged, this, &TformUserData::sDateEdit2Change);
     connect(u->sDBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, &TformUserData::sDBGrid2TitleClick);
+
+    connect(u->sButton8, &QAbstractButton::clicked, this, &TformUserData::sButton8Click);
+    connect(u->sButton4, &QAbstractButton::clicked, this, &TformUserData::sButton4Click);
+    connect(u->sSpeedButton1, &QAbstractButton::clicked, this, &TformUserData::sSpeedButton1Click);
+    connect(u->sButton5, &QAbstractButton::clicked, this, &TformUserData::sButton5Click);
+    connect(u->btnVedExcel, &QAbstractButton::clicked, this, &TformUserData::btnVedExcelClick);
 }
 
 void TformUserData::showEvent(QShowEvent *e)

@@ -4,10 +4,13 @@
 #include "ResultsExport.h"
 #include "VariantImport.h"
 #include "foreigndb/ForeignDbReader.h"
+#include "report/DataSetReportData.h"
+#include "report/ReportEngine.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace Ui { class formUserData; }
@@ -20,6 +23,7 @@ class FbDataSet;
 class Mp3In;
 class QStyledItemDelegate;
 class QTableView;
+class TExcelBooks;
 
 // The set-up of the program run has not happened yet (the first activation runs it).
 extern bool FirstActivation;
@@ -79,6 +83,21 @@ public:
     // nothing is ticked.
     bool CollectTickedResults(QString &ResList, QString &MemberList, int &Count);
 
+    // Reports (Reports.cpp): statement, certificate, certificate of the current local
+    // result, analysis card.
+    void sButton8Click();
+    void sButton4Click();
+    void sSpeedButton1Click();
+    void sButton5Click();
+    // The report component, its one dataset adapter known to the templates as
+    // "frxDBDataset1", switched to the dataset of each document.
+    ReportEngine frxReport1;
+    DataSetReportData frxDBDataset1{QStringLiteral("frxDBDataset1")};
+
+    // The Excel statement (ExcelStatement.cpp) and the spreadsheet wrapper of the last one.
+    void btnVedExcelClick();
+    TExcelBooks *ExcelBooks() const;
+
     // The grids' models (for the windows and routines that read them).
     DataSetModel *testGridModel() const { return m_testModel; }
     DataSetModel *resultGridModel() const { return m_resultModel; }
@@ -137,8 +156,14 @@ private:
     // The caption shows the progress of a copy between databases.
     void ShowCopyProgress(const QString &Caption);
     void InitResultSending();
+    // Loads a template from AppDir, runs the data step that follows the load, binds the
+    // adapter to the dataset and shows the preview; a template that cannot be loaded is said.
+    void ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad);
+    // The reportable selection, then the report on it; ReapplyDateFilter at the end when asked.
+    void RunJournalReport(bool AsUuid, const std::function<void(const QString &)> &report, bool reapply = true);
 
     std::unique_ptr<Ui::formUserData> m_ui;
+    std::unique_ptr<TExcelBooks> m_excelBooks; // replaced by every Excel statement
     bool m_shown = false;
     DataSetModel *m_testModel = nullptr;   // owned by its grid
     DataSetModel *m_resultModel = nullptr; // owned by its grid

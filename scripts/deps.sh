@@ -10,6 +10,8 @@ PACKAGES=(
   libmpg123-dev libsdl2-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev
   lame
+  fonts-dejavu-core poppler-utils
+  python3-openpyxl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

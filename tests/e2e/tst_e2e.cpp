@@ -3,10 +3,12 @@
 // journal; the administrator later sees both results and closes the test, after which an
 // examinee can no longer start it.
 #include "Application.h"
+#include "DocumentViewer.h"
 #include "FileDialog.h"
 #include "IniFile.h"
 #include "mainwin/MainWindowFixture.h"
 #include "Messages.h"
+#include "MsExcel.h"
 #include "MsgBox.h"
 #include "PtdReference.h"
 #include "PtdWriter.h"
@@ -18,9 +20,11 @@
 #include "core/unitLang.h"
 #include "core/unitSettings.h"
 #include "db/DataSetModel.h"
-#include "db/FbDataSet.h"
 #include "db/FbDatabase.h"
+#include "db/FbDataSet.h"
 #include "db/FbQuery.h"
+#include "report/ReportPreview.h"
+#include "support/PdfText.h"
 #include "support/TestEnv.h"
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
@@ -138,6 +142,17 @@ void clickRowOf(QTableView *grid, FbDataSet *ds, const QString &field, const QSt
     QCOMPARE(ds->row(), row);
 }
 
+// A click on the title of a field's column, as the user makes it.
+void clickTitle(QTableView *grid, const QString &field)
+{
+    auto *model = static_cast<DataSetModel *>(grid->model());
+    QHeaderView *h = grid->horizontalHeader();
+    const int c = model->columnOf(field);
+    if (model->rowCount() > 0)
+        grid->scrollTo(model->index(0, c));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+}
+
 QString scalar(const QString &sql)
 {
     FbQuery q(dtmdFireBird->Connection);
@@ -244,6 +259,8 @@ private Q_SLOTS:
     void initTestCase();
     void examineeSittings();
     void administratorClosesTest();
+    void administratorExcelStatement();
+    void administratorReports();
     void administratorExchangesResultsFiles();
 
 private:
@@ -590,6 +607,104 @@ void TestEndToEnd::administratorClosesTest()
     QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 0);
     QCOMPARE(formUserData->ui()->sDBGrid2->model()->rowCount(), 0);
     QCOMPARE(m_errors, QStringList());
+}
+
+// The administrator's Excel statement of the journal: only the local demo result is
+// reportable. With OSTREL_KEEP_ARTIFACTS naming a folder, the filled statement is copied there.
+void TestEndToEnd::administratorExcelStatement()
+{
+    auto run = start(loginAdministrator);
+    Ui::formUserData *u = formUserData->ui();
+    FbDataSet *ds = dtmdFireBird->fbdsTestResult;
+    QCOMPARE(ds->recordCount(), 3);
+    QTest::mouseClick(u->SpeedButton3, Qt::LeftButton);
+    clickTitle(u->sDBGrid2, QStringLiteral("BOOLEAN_IS_VICTIM")); // all ticked
+    DocumentViewer::setCapture(true);
+    DocumentViewer::clearOpened();
+    MsgBox::clearShown();
+    QTest::mouseClick(u->btnVedExcel, Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList());
+    const QString statement = DataDir + QStringLiteral("Results_last.xlsx");
+    QCOMPARE(DocumentViewer::opened(), QStringList{statement});
+    QCOMPARE(ds->recordCount(), 3);
+    TExcelBooks check(false);
+    QVERIFY(check.Open(statement, true, QString(), QString()));
+    QCOMPARE(check.SheetCellGetValue(2, 1), QStringLiteral("1"));
+    QCOMPARE(check.SheetCellGetValue(2, 2), kLastName);
+    QCOMPARE(check.SheetCellGetValue(3, 1), QString());
+
+    const QString keep = qEnvironmentVariable("OSTREL_KEEP_ARTIFACTS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile::remove(QDir(keep).filePath(QStringLiteral("Results_last.xlsx")));
+        QVERIFY(QFile::copy(statement, QDir(keep).filePath(QStringLiteral("Results_last.xlsx"))));
+    }
+    QCOMPARE(m_errors, QStringList());
+    u->btnExit->click();
+}
+
+// The reports of the sittings, exported through the preview's own PDF export. With
+// OSTREL_KEEP_ARTIFACTS naming a folder the documents are kept there for outside checks.
+void TestEndToEnd::administratorReports()
+{
+    QCOMPARE(m_resultIds.size(), 2);
+    auto run = start(loginAdministrator);
+    Ui::formUserData *u = formUserData->ui();
+    u->SpeedButton3->click();
+    // The first sitting comes back accepted, as an answers file would set it; the demo
+    // sitting is local; the second sitting is neither and stays out of every report.
+    fixture::run(QStringLiteral("update tsresult set acptd = 1 where id = char_to_uuid('%1')").arg(m_resultIds[0]));
+    u->sButton10->click();
+    QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 3);
+
+    const QString keep = qEnvironmentVariable("OSTREL_KEEP_ARTIFACTS");
+    QTemporaryDir scratch;
+    const QString folder = keep.isEmpty() ? scratch.path() : keep;
+    QVERIFY(QDir().mkpath(folder));
+    QString exportName;
+    int previews = 0;
+    ReportPreview::setShowHook([&](ReportPreview &p) {
+        ++previews;
+        p.exportTo(ReportPreview::Format::Pdf, QDir(folder).filePath(exportName));
+    });
+    auto report = [&](QPushButton *button, const QString &name) -> QStringList {
+        // Every row ticked by its check box.
+        QAbstractItemModel *m = u->sDBGrid2->model();
+        const int tick = dtmdFireBird->fbdsTestResult->fieldIndex(QStringLiteral("BOOLEAN_IS_VICTIM"));
+        for (int r = 0; r < m->rowCount(); ++r)
+            m->setData(m->index(r, tick), Qt::Checked, Qt::CheckStateRole);
+        exportName = name;
+        MsgBox::clearShown();
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!shownTexts().isEmpty())
+            return shownTexts();
+        return PdfPages(QDir(folder).filePath(name));
+    };
+
+    const QStringList statement = report(u->sButton8, QStringLiteral("statement.pdf"));
+    QCOMPARE(statement.size(), 1);
+    QCOMPARE(statement[0].count(kLastName), 2);  // the accepted and the local sitting
+    const QStringList certificate = report(u->sButton4, QStringLiteral("certificate.pdf"));
+    QCOMPARE(certificate.size(), 2);             // one certificate per page
+    for (const QString &page : certificate)
+        QVERIFY2(page.contains(kLastName + QLatin1Char(' ') + kFirstName) && page.contains(QStringLiteral("АНЫҚТАМА")), qPrintable(page));
+
+    QTest::mouseClick(u->btbtLangKz, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QStringList kazakh = report(u->sButton5, QStringLiteral("analysis-kaz.pdf"));
+    QCOMPARE(kazakh.size(), 2);
+    QVERIFY2(kazakh[0].contains(QStringLiteral("ТЕСТ НӘТИЖЕЛЕРІН ТАЛДАУ КАРТАСЫ")) && kazakh[0].contains(QStringLiteral("Тыңдалым")), qPrintable(kazakh[0]));
+    QTest::mouseClick(u->btbtLangRu, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QStringList russian = report(u->sButton5, QStringLiteral("analysis-rus.pdf"));
+    QCOMPARE(russian.size(), 2);
+    QVERIFY2(russian[0].contains(QStringLiteral("КАРТА АНАЛИЗА РЕЗУЛЬТАТОВ ТЕСТИРОВАНИЯ")) && russian[0].contains(QStringLiteral("Аудирование")), qPrintable(russian[0]));
+    QCOMPARE(previews, 4);
+    // Each report ends with the journal as before, every tick cleared.
+    QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 3);
+    ReportPreview::setShowHook(nullptr);
+    QCOMPARE(m_errors, QStringList());
+    u->btnExit->click();
 }
 
 // The administrator ticks every result of the journal, writes them to a results file, and

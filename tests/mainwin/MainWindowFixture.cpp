@@ -110,7 +110,8 @@ Program::Program(TestEnv &env, bool withDatabase)
     AppDir = app + QLatin1Char('/');
     DataDir = data + QLatin1Char('/');
     const QString build = TestEnv::buildDir() + QLatin1Char('/');
-    for (const char *f : {"Kazakh.lng", "Russian.lng", "Sample.mp3"})
+    for (const char *f : {"Kazakh.lng", "Russian.lng", "Sample.mp3", "Results.xlsx", "Results.fr3", "DataUser.fr3",
+                          "Karta_kaz.fr3", "Karta_rus.fr3"})
         QFile::copy(build + QLatin1String(f), AppDir + QLatin1String(f));
     // The connection copies the database shipped under the program file's own name.
     if (withDatabase)

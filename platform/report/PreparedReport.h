@@ -1,0 +1,48 @@
+#pragma once
+#include "ReportTemplate.h"
+
+#include <QVector>
+
+class QPainter;
+
+// A report as rendered: every page with its objects placed in page millimetres and every
+// expression already turned into text. Printing, the preview and the exports all draw it.
+struct PreparedItem
+{
+    ReportObjectKind kind = ReportObjectKind::Text;
+    QRectF rect;
+    QString text;
+    ReportFont font;
+    int align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool wrap = true;
+    QString frame;
+    double lineWidth = 0.2;
+    QColor color = Qt::black;
+    QColor fill;
+    QImage picture;
+};
+
+struct PreparedPage
+{
+    QVector<PreparedItem> items;
+};
+
+struct PreparedReport
+{
+    QSizeF pageSize{210, 297}; // as the page lies, millimetres
+    bool landscape = false;
+    QVector<PreparedPage> pages;
+
+    bool isEmpty() const { return pages.isEmpty(); }
+};
+
+// Space kept between a text and the sides of its box, millimetres.
+constexpr double kTextInsetX = 1.0;
+constexpr double kTextInsetY = 0.5;
+
+// Draws one page with its top left corner at origin, pxPerMm device pixels to the millimetre.
+// Fonts are sized for the painter's device, so text is drawn at the device's own resolution.
+void DrawPreparedPage(QPainter &p, const PreparedPage &page, double pxPerMm, QPointF origin = QPointF());
+
+// The height in millimetres that a text needs in a box of the given width.
+double MeasureTextHeight(const QString &text, const ReportFont &font, double widthMm, bool wrap);

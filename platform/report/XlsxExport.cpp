@@ -1,0 +1,127 @@
+// Spreadsheet output of a prepared report: the texts of every page laid on one grid of
+// cells. The grid's column and row edges are the edges of the texts, so a table of the
+// report becomes a table of cells; a text spanning several grid cells is merged over them.
+// Frames become cell borders; fonts, fills and alignment are kept; pages follow one
+// another with a page break between them.
+#include "ReportExport.h"
+
+#include "xlsx/XlsxWorkbook.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+// Sorted edges, those closer than a millimetre taken as one.
+QVector<double> edges(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    QVector<double> out;
+    for (double x : v)
+        if (out.isEmpty() || x - out.last() >= 1.0)
+            out.push_back(x);
+    return out;
+}
+
+// The interval [edge i, edge i+1) a position falls in.
+int slot(const QVector<double> &e, double x)
+{
+    const auto it = std::upper_bound(e.begin(), e.end(), x + 0.5);
+    return std::max(0, int(it - e.begin()) - 1);
+}
+
+QString argb(const QColor &c)
+{
+    return QStringLiteral("FF%1%2%3").arg(c.red(), 2, 16, QLatin1Char('0')).arg(c.green(), 2, 16, QLatin1Char('0')).arg(c.blue(), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+bool isNumber(const QString &text, double &value)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]+)?$"));
+    if (!plain.match(text).hasMatch())
+        return false;
+    value = text.toDouble();
+    return true;
+}
+
+} // namespace
+
+void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName)
+{
+    const double pageHeight = report.pageSize.height();
+    QVector<double> xs, ys;
+    for (int p = 0; p < report.pages.size(); ++p) {
+        for (const PreparedItem &it : report.pages[p].items) {
+            if (it.kind != ReportObjectKind::Text || (it.text.isEmpty() && it.frame.isEmpty() && !it.fill.isValid()))
+                continue;
+            xs << it.rect.left() << it.rect.right();
+            ys << it.rect.top() + p * pageHeight << it.rect.bottom() + p * pageHeight;
+        }
+    }
+    const QVector<double> cols = edges(xs);
+    const QVector<double> rows = edges(ys);
+
+    try {
+        auto book = xlsx::Workbook::create();
+        xlsx::Worksheet &ws = book->sheet(0);
+        // Excel's column unit is about the width of a digit, some 1.9 mm in its default font.
+        for (int c = 0; c + 1 < cols.size(); ++c)
+            ws.setColumnWidth(c + 1, c + 1, std::max(0.5, (cols[c + 1] - cols[c]) / 1.9));
+        for (int r = 0; r + 1 < rows.size(); ++r)
+            ws.setRowHeight(r + 1, r + 1, std::max(1.0, (rows[r + 1] - rows[r]) * 72.0 / 25.4));
+
+        for (int p = 0; p < report.pages.size(); ++p) {
+            for (const PreparedItem &it : report.pages[p].items) {
+                if (it.kind != ReportObjectKind::Text || (it.text.isEmpty() && it.frame.isEmpty() && !it.fill.isValid()))
+                    continue;
+                xlsx::Block b;
+                b.col1 = slot(cols, it.rect.left()) + 1;
+                b.col2 = std::max(b.col1, slot(cols, it.rect.right()));
+                b.row1 = slot(rows, it.rect.top() + p * pageHeight) + 1;
+                b.row2 = std::max(b.row1, slot(rows, it.rect.bottom() + p * pageHeight));
+                double number = 0;
+                if (isNumber(it.text, number))
+                    ws.setNumber(b.row1, b.col1, number);
+                else if (!it.text.isEmpty())
+                    ws.setText(b.row1, b.col1, it.text);
+                if (b.rows() > 1 || b.cols() > 1)
+                    ws.merge(b);
+
+                ws.applyStyle(b, xlsx::Styles::Part::Font, [&it](pugi::xml_node f) {
+                    xlsx::edit::fontFlag(f, "b", it.font.bold);
+                    xlsx::edit::fontFlag(f, "i", it.font.italic);
+                    xlsx::edit::fontValue(f, "sz", QString::number(it.font.size));
+                    xlsx::edit::fontValue(f, "name", it.font.family);
+                });
+                if (it.fill.isValid()) {
+                    const QString fill = argb(it.fill);
+                    ws.applyStyle(b, xlsx::Styles::Part::Fill, [&fill](pugi::xml_node f) { xlsx::edit::solidFill(f, &fill); });
+                }
+                if (!it.frame.isEmpty()) {
+                    ws.applyStyle(b, xlsx::Styles::Part::Border, [&it](pugi::xml_node f) {
+                        for (const auto &[side, edge] : {std::pair{'l', "left"}, std::pair{'r', "right"}, std::pair{'t', "top"},
+                                                         std::pair{'b', "bottom"}})
+                            if (it.frame.contains(QLatin1Char(side)))
+                                xlsx::edit::borderEdge(f, edge, QStringLiteral("thin"), nullptr);
+                    });
+                }
+                ws.applyStyle(b, xlsx::Styles::Part::Format, [&it](pugi::xml_node xf) {
+                    xlsx::edit::alignment(xf, "horizontal", (it.align & Qt::AlignHCenter) ? QStringLiteral("center")
+                                                            : (it.align & Qt::AlignRight)  ? QStringLiteral("right")
+                                                                                           : QStringLiteral("left"));
+                    xlsx::edit::alignment(xf, "vertical", (it.align & Qt::AlignTop)      ? QStringLiteral("top")
+                                                          : (it.align & Qt::AlignBottom) ? QStringLiteral("bottom")
+                                                                                         : QStringLiteral("center"));
+                    xlsx::edit::alignment(xf, "wrapText", it.wrap ? QStringLiteral("1") : QString());
+                });
+            }
+            if (p > 0)
+                ws.addPageBreak(true, slot(rows, p * pageHeight) + 1);
+        }
+        ws.setPageSetup("orientation", report.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        book->save(fileName);
+    } catch (const xlsx::Error &e) {
+        throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), e.message()));
+    }
+}

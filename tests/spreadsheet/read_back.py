@@ -1,0 +1,36 @@
+"""Reads a workbook with openpyxl and prints what the tests look at, as JSON."""
+import json
+import sys
+import openpyxl
+
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {"sheets": wb.sheetnames}
+for ws in wb.worksheets:
+    cells = {}
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is not None or c.has_style:
+                cells[c.coordinate] = {
+                    "value": c.value,
+                    "type": type(c.value).__name__,
+                    "bold": bool(c.font.b),
+                    "size": c.font.sz,
+                    "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
+                    "bottom": c.border.bottom.style,
+                    "top": c.border.top.style,
+                    "left": c.border.left.style,
+                    "right": c.border.right.style,
+                    "horizontal": c.alignment.horizontal,
+                    "wrap": bool(c.alignment.wrap_text),
+                }
+    out[ws.title] = {
+        "cells": cells,
+        "merged": sorted(str(r) for r in ws.merged_cells.ranges),
+        "orientation": ws.page_setup.orientation,
+        "titleRows": ws.print_title_rows,
+        "widthA": ws.column_dimensions["A"].width,
+        "widthB": ws.column_dimensions["B"].width,
+        "rowBreaks": [b.id for b in ws.row_breaks.brk],
+        "fitToPage": bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
+    }
+print(json.dumps(out, ensure_ascii=False))

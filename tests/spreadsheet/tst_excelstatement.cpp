@@ -1,0 +1,227 @@
+// The Excel statement from the results journal: the reportable results written under the
+// template's headings into Results_last.xlsx in the data folder, read back by openpyxl, and
+// the messages when the template is missing or nothing opens the statement.
+#include "DocumentViewer.h"
+#include "MsExcel.h"
+#include "MsgBox.h"
+#include "PythonCheck.h"
+#include "admin/unitUserData.h"
+#include "core/unitFireBird.h"
+#include "core/unitLang.h"
+#include "core/unitSettings.h"
+#include "db/DataSetModel.h"
+#include "mainwin/MainWindowFixture.h"
+#include "support/TestEnv.h"
+#include "ui_formUserData.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+// Newest first: R4 Petrov, R3 Petrov accepted, R5 Ivanov accepted, R2 Ivanov local, R1
+// Ivanov neither accepted nor local.
+const QString R1 = QStringLiteral("77777777-0000-4000-8000-000000000001");
+const QString R2 = QStringLiteral("77777777-0000-4000-8000-000000000002");
+const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003");
+const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
+const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
+
+FbDataSet *journal() { return dtmdFireBird->fbdsTestResult; }
+
+int rowOf(const QString &id)
+{
+    for (int r = 0; r < journal()->recordCount(); ++r)
+        if (journal()->valueAt(r, journal()->fieldIndex(QStringLiteral("RESULTID"))).toString() == id)
+            return r;
+    return -1;
+}
+
+QString field(const QString &id, const char *name)
+{
+    return journal()->valueAt(rowOf(id), journal()->fieldIndex(QString::fromLatin1(name))).toString();
+}
+
+void tick(const QStringList &ids)
+{
+    DataSetModel *m = formUserData->resultGridModel();
+    const int c = m->columnOf(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    for (const QString &id : ids)
+        QVERIFY(m->setData(m->index(rowOf(id), c), Qt::Checked, Qt::CheckStateRole));
+}
+
+QJsonObject sheetOf(const QJsonObject &book)
+{
+    return book.value(book.value(QStringLiteral("sheets")).toArray().first().toString()).toObject();
+}
+
+QJsonObject cellsOf(const QJsonObject &book)
+{
+    return sheetOf(book).value(QStringLiteral("cells")).toObject();
+}
+
+QString text(const QJsonObject &cells, const QString &ref)
+{
+    const QJsonValue v = cells.value(ref).toObject().value(QStringLiteral("value"));
+    return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+}
+
+} // namespace
+
+class TestExcelStatement : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestExcelStatement(TestEnv &env) : m_env(env) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void filledStatement();
+    void secondStatementReplacesTheFirst();
+    void nothingReportable();
+    void missingTemplate();
+    void nothingOpensTheStatement();
+
+private:
+    QString workFile() const { return DataDir + QStringLiteral("Results_last.xlsx"); }
+    TestEnv &m_env;
+    std::unique_ptr<Program> m_program;
+};
+
+void TestExcelStatement::initTestCase()
+{
+    SettingsInitialization();
+}
+
+void TestExcelStatement::init()
+{
+    DocumentViewer::setCapture(true, true);
+    DocumentViewer::clearOpened();
+    m_program = std::make_unique<Program>(m_env);
+    m_program->connect();
+    insertTests();
+    insertMembers();
+    const QDate d(2015, 5, 12);
+    insertResult(R1, kIvanov, QDateTime(d.addDays(-1), QTime(23, 59, 59)), false, 0);
+    insertResult(R2, kIvanov, QDateTime(d, QTime(0, 0)), true, 0);
+    insertResult(R3, kPetrov, QDateTime(d, QTime(23, 59, 59)), false, 1);
+    insertResult(R4, kPetrov, QDateTime(d.addDays(1), QTime(0, 0)), false, 0);
+    insertResult(R5, kIvanov, QDateTime(d, QTime(12, 0)), false, 1);
+    m_program->activate(Login::Administrator);
+    formUserData->ui()->SpeedButton3->click();
+    MsgBox::clearShown();
+}
+
+void TestExcelStatement::cleanup()
+{
+    m_program.reset();
+}
+
+void TestExcelStatement::filledStatement()
+{
+    formUserData->btbtLangRuClick(); // Russian interface: the Kazakh columns all the same
+    QCOMPARE(CurrentLanguage, QStringLiteral("Russian"));
+    tick({R4, R3, R5, R2});
+    struct Row { QString last, first, level, ball1, pro1, all, band; };
+    QList<Row> want;
+    for (const QString &id : {R3, R5, R2}) // journal order; R4 is neither accepted nor local
+        want << Row{field(id, "LASTNAME"), field(id, "FIRSTNAME"), field(id, "LEVELNAMEKAZ"), field(id, "BALL1"),
+                    field(id, "BALLPRO1"), field(id, "BALLALL"), field(id, "RECOMENDKAZ")};
+    QVERIFY(!want.first().level.isEmpty());
+    QVERIFY(field(R3, "LEVELNAMEKAZ") != field(R3, "LEVELNAMERUS"));
+
+    formUserData->ui()->btnVedExcel->click();
+
+    QVERIFY2(MsgBox::shown().isEmpty(), MsgBox::shown().isEmpty() ? "" : qPrintable(MsgBox::shown().last().text));
+    QCOMPARE(DocumentViewer::opened(), QStringList{workFile()});
+    const QJsonObject book = pycheck::readBack(workFile());
+    const QJsonObject cells = cellsOf(book);
+    for (int i = 0; i < want.size(); ++i) {
+        const QString r = QString::number(i + 2);
+        QCOMPARE(text(cells, QStringLiteral("A") + r), QString::number(i + 1));
+        QCOMPARE(text(cells, QStringLiteral("B") + r), want[i].last);
+        QCOMPARE(text(cells, QStringLiteral("C") + r), want[i].first);
+        QCOMPARE(text(cells, QStringLiteral("D") + r), want[i].level);
+        QCOMPARE(text(cells, QStringLiteral("E") + r), want[i].ball1);
+        QCOMPARE(text(cells, QStringLiteral("K") + r), want[i].all);
+        QCOMPARE(text(cells, QStringLiteral("L") + r), want[i].band);
+        QCOMPARE(cells.value(QStringLiteral("L") + r).toObject().value(QStringLiteral("bottom")).toString(), QStringLiteral("thin"));
+    }
+    QVERIFY(!cells.contains(QStringLiteral("A5")));
+    // Row 1 is the template's own.
+    const QJsonObject templ = cellsOf(pycheck::readBack(AppDir + QStringLiteral("Results.xlsx")));
+    for (const QString &col : {"A", "B", "D", "F", "L"})
+        QCOMPARE(cells.value(col + QStringLiteral("1")), templ.value(col + QStringLiteral("1")));
+    QCOMPARE(sheetOf(book).value(QStringLiteral("titleRows")).toString(), QStringLiteral("$1:$1"));
+    QCOMPARE(sheetOf(book).value(QStringLiteral("orientation")).toString(), QStringLiteral("landscape"));
+
+    // The journal went back to all results, without ticks; the template is untouched.
+    QCOMPARE(journal()->recordCount(), 5);
+    QCOMPARE(templ.size(), 12);
+    QVERIFY(formUserData->ExcelBooks());
+}
+
+void TestExcelStatement::secondStatementReplacesTheFirst()
+{
+    tick({R3, R5});
+    formUserData->ui()->btnVedExcel->click();
+    TExcelBooks *first = formUserData->ExcelBooks();
+    QVERIFY(first);
+    QVERIFY(cellsOf(pycheck::readBack(workFile())).contains(QStringLiteral("A3")));
+
+    tick({R5});
+    formUserData->ui()->btnVedExcel->click();
+    const QJsonObject cells = cellsOf(pycheck::readBack(workFile()));
+    QCOMPARE(text(cells, QStringLiteral("B2")), field(R5, "LASTNAME"));
+    QVERIFY(!cells.contains(QStringLiteral("A3")));
+    QCOMPARE(DocumentViewer::opened().size(), 2);
+}
+
+void TestExcelStatement::nothingReportable()
+{
+    tick({R4, R1}); // neither accepted nor local, and the current row is not local
+    journal()->setRow(rowOf(R4));
+    formUserData->ui()->btnVedExcel->click();
+    QCOMPARE(MsgBox::shown().size(), 1);
+    QCOMPARE(MsgBox::shown().first().text, GlobalTexts.value(QStringLiteral("ResultSelectedEmptyAcptd")));
+    QVERIFY(!QFileInfo::exists(workFile()));
+    QVERIFY(!formUserData->ExcelBooks());
+}
+
+void TestExcelStatement::missingTemplate()
+{
+    QVERIFY(QFile::remove(AppDir + QStringLiteral("Results.xlsx")));
+    tick({R3});
+    formUserData->ui()->btnVedExcel->click();
+    QCOMPARE(MsgBox::shown().size(), 1);
+    QVERIFY(MsgBox::shown().first().text.contains(AppDir + QStringLiteral("Results.xlsx")));
+    QVERIFY(DocumentViewer::opened().isEmpty());
+    QCOMPARE(journal()->recordCount(), 5); // re-applied as usual
+}
+
+void TestExcelStatement::nothingOpensTheStatement()
+{
+    DocumentViewer::setCapture(true, false);
+    tick({R3});
+    formUserData->ui()->btnVedExcel->click();
+    QCOMPARE(MsgBox::shown().size(), 1);
+    QVERIFY(MsgBox::shown().first().text.contains(workFile()));
+    // The statement is on disk, filled, for the user to open by hand.
+    QCOMPARE(text(cellsOf(pycheck::readBack(workFile())), QStringLiteral("B2")), field(R3, "LASTNAME"));
+    QCOMPARE(journal()->recordCount(), 5);
+}
+
+int main(int argc, char **argv)
+{
+    TestEnv env;
+    QApplication app(argc, argv);
+    TestExcelStatement t(env);
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_excelstatement.moc"

@@ -1,0 +1,261 @@
+// The in-process spreadsheet application on real .xlsx files, driven through the wrapper as
+// the program drives it: a workbook made by another program (openpyxl) is opened, written
+// and saved; the parts it did not change stay byte for byte; openpyxl reads the result back.
+#include "DocumentViewer.h"
+#include "MsExcel.h"
+#include "PythonCheck.h"
+#include "support/TestEnv.h"
+#include "xlsx/XlsxFormat.h"
+#include "xlsx/XlsxPackage.h"
+#include "xlsx/XlsxWorkbook.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using automation::Object;
+
+class TestXlsxFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void editForeignWorkbook();
+    void newWorkbook();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void unsupportedMember();
+    void directWorkbook();
+    void visibleSavesAndOpens();
+
+private:
+    QString fixture(const QString &name);
+    QTemporaryDir m_dir;
+};
+
+void TestXlsxFiles::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    DocumentViewer::setCapture(true);
+}
+
+void TestXlsxFiles::init()
+{
+    DocumentViewer::setCapture(true, true);
+    DocumentViewer::clearOpened();
+}
+
+QString TestXlsxFiles::fixture(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    pycheck::run(QStringLiteral("make_fixture.py"), {path});
+    return path;
+}
+
+void TestXlsxFiles::editForeignWorkbook()
+{
+    const QString src = fixture(QStringLiteral("foreign.xlsx"));
+    QVERIFY2(QFileInfo::exists(src), "openpyxl (python3-openpyxl) must be installed");
+    const QString out = m_dir.filePath(QStringLiteral("foreign-out.xlsx"));
+    {
+        TExcelBooks xl(false);
+        QVERIFY(xl.Open(src, false, QString(), QString()));
+        QCOMPARE(xl.SheetsGetCount(), 2);
+        QCOMPARE(xl.SheetGetName(), QStringLiteral("Данные"));
+        QCOMPARE(xl.SheetCellGetValue(2, 2), QStringLiteral("3.5"));
+        QCOMPARE(xl.SheetCellGetValue(1, 1), QStringLiteral("Заголовок"));
+        QCOMPARE(xl.SheetCellGetValue(9, 9), QString());
+        QCOMPARE(xl.LastErrorCode, 0);
+        QCOMPARE(xl.SheetGetUsedRowCount(), 4); // rows 1..3, plus one
+
+        QVERIFY(xl.SheetCellSetValue(5, 1, QStringLiteral("Иванов")));
+        QVERIFY(xl.SheetCellSetValue(5, 2, QStringLiteral("42")));
+        QVERIFY(xl.SheetCellSetValue(5, 3, QStringLiteral("83,33 %")));
+        QVERIFY(xl.SheetRangeDrawAllBorders(5, 1, 2, 3, XlNoColor));
+        QVERIFY(xl.SheetRangeSetFormat(6, 1, 1, 1, 255, QStringLiteral("Arial"), XlNoColor, 12, true, false, -4142,
+                                       false, true, -4128, 0, 0));
+        QVERIFY(xl.SheetRangeSetAlignment(5, 1, 1, 3, -4108, -4108));
+        QVERIFY(xl.SheetColsSetWidth(2, 1, false, 30));
+        QVERIFY(xl.SheetSetPageSetup(9, 2, 0, 0, QStringLiteral("$1:$1"), QString(), QString(), false, false, -4142,
+                                     false, 600, false, 1, 1, false, 0, 0, 1, 0, true, true));
+        Object before = xl.Sheet.getObject(QStringLiteral("Rows"), {{QString(), 4}});
+        xl.Sheet.getObject(QStringLiteral("HPageBreaks")).call(QStringLiteral("Add"), {automation::named(QStringLiteral("Before"), QVariant::fromValue(before))});
+        QCOMPARE(xl.SheetGetPagesCount(), 2);
+        QVERIFY(xl.SaveAs(out, false, 51, QString(), QString(), false));
+    }
+
+    // Parts the changes did not reach are stored exactly as they were.
+    const xlsx::Package a = xlsx::Package::open(src), b = xlsx::Package::open(out);
+    const QStringList changed = {QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/styles.xml"),
+                                 QStringLiteral("xl/workbook.xml")};
+    QCOMPARE(b.names(), a.names());
+    for (const QString &name : a.names())
+        if (!changed.contains(name))
+            QVERIFY2(a.read(name) == b.read(name), qPrintable(name));
+    QVERIFY(a.read(QStringLiteral("xl/worksheets/sheet2.xml")) == b.read(QStringLiteral("xl/worksheets/sheet2.xml")));
+
+    const QJsonObject back = pycheck::readBack(out);
+    QCOMPARE(back.value(QStringLiteral("sheets")).toArray().size(), 2);
+    const QJsonObject s = back.value(QStringLiteral("Данные")).toObject();
+    const QJsonObject cells = s.value(QStringLiteral("cells")).toObject();
+    auto cell = [&](const char *ref) { return cells.value(QLatin1String(ref)).toObject(); };
+    QCOMPARE(cell("A1").value(QStringLiteral("value")).toString(), QStringLiteral("Заголовок"));
+    QVERIFY(cell("A1").value(QStringLiteral("bold")).toBool());
+    QCOMPARE(cell("A2").value(QStringLiteral("fill")).toString(), QStringLiteral("00FFFF00"));
+    QCOMPARE(cell("B2").value(QStringLiteral("value")).toDouble(), 3.5);
+    QCOMPARE(cell("A5").value(QStringLiteral("value")).toString(), QStringLiteral("Иванов"));
+    QCOMPARE(cell("B5").value(QStringLiteral("type")).toString(), QStringLiteral("int"));
+    QCOMPARE(cell("B5").value(QStringLiteral("value")).toInt(), 42);
+    QCOMPARE(cell("C5").value(QStringLiteral("value")).toString(), QStringLiteral("83,33 %"));
+    for (const char *ref : {"A5", "B5", "C5", "A6", "C6"}) {
+        QCOMPARE(cell(ref).value(QStringLiteral("top")).toString(), QStringLiteral("thin"));
+        QCOMPARE(cell(ref).value(QStringLiteral("bottom")).toString(), QStringLiteral("thin"));
+    }
+    QCOMPARE(cell("B5").value(QStringLiteral("left")).toString(), QStringLiteral("thin"));
+    QCOMPARE(cell("B5").value(QStringLiteral("horizontal")).toString(), QStringLiteral("center"));
+    QVERIFY(cell("A6").value(QStringLiteral("bold")).toBool());
+    QCOMPARE(cell("A6").value(QStringLiteral("size")).toDouble(), 12.0);
+    QCOMPARE(cell("A6").value(QStringLiteral("fill")).toString(), QStringLiteral("FFFF0000")); // BGR 255 is red
+    QVERIFY(cell("A6").value(QStringLiteral("wrap")).toBool());
+    QCOMPARE(s.value(QStringLiteral("merged")).toArray().first().toString(), QStringLiteral("A1:C1"));
+    QCOMPARE(s.value(QStringLiteral("orientation")).toString(), QStringLiteral("landscape"));
+    QCOMPARE(s.value(QStringLiteral("titleRows")).toString(), QStringLiteral("$1:$1"));
+    QCOMPARE(s.value(QStringLiteral("widthA")).toDouble(), 25.0);
+    QCOMPARE(s.value(QStringLiteral("widthB")).toDouble(), 30.0);
+    QVERIFY(s.value(QStringLiteral("fitToPage")).toBool());
+    QCOMPARE(s.value(QStringLiteral("rowBreaks")).toArray().size(), 1);
+    QCOMPARE(back.value(QStringLiteral("Second")).toObject().value(QStringLiteral("cells")).toObject()
+                 .value(QStringLiteral("A1")).toObject().value(QStringLiteral("value")).toString(),
+             QStringLiteral("untouched"));
+}
+
+void TestXlsxFiles::newWorkbook()
+{
+    const QString out = m_dir.filePath(QStringLiteral("new.xlsx"));
+    {
+        TExcelBooks xl(false);
+        QVERIFY(xl.New(-4167));
+        QCOMPARE(xl.SheetGetName(), QStringLiteral("Sheet1"));
+        QVERIFY(xl.SheetSetName(QStringLiteral("Ведомость")));
+        QVERIFY(xl.SheetCellSetValue(1, 1, QStringLiteral("a")));
+        QVERIFY(xl.SheetAdd(-4167));
+        QCOMPARE(xl.SheetsGetCount(), 2);
+        QCOMPARE(xl.SheetGetIndex(), 2); // the new sheet is last and current
+        QVERIFY(xl.SheetSetName(QStringLiteral("Итоги")));
+        QVERIFY(!xl.SheetSetName(QStringLiteral("ведомость"))); // names are unique in any case
+        QCOMPARE(xl.LastErrorCode, automation::kException);
+        QVERIFY(xl.SheetAdd(-4167));
+        QVERIFY(xl.SheetActivate(3));
+        QVERIFY(xl.SheetDelete()); // the last sheet: the one before it becomes current
+        QCOMPARE(xl.SheetGetName(), QStringLiteral("Итоги"));
+        QVERIFY(xl.SheetMoveToPos(1));
+        QCOMPARE(xl.SheetGetIndex(), 1);
+        QVERIFY(!xl.SheetMoveToPos(3));
+        QCOMPARE(xl.LastErrorCode, 0);
+        QVERIFY(xl.SaveAs(out, false, 51, QString(), QString(), false));
+        QVERIFY(!xl.SaveAs(out + QStringLiteral(".xls"), false, 56, QString(), QString(), false));
+        QCOMPARE(xl.LastErrorCode, automation::kException);
+    }
+    const QJsonObject back = pycheck::readBack(out);
+    QCOMPARE(back.value(QStringLiteral("sheets")).toArray(), QJsonArray({QStringLiteral("Итоги"), QStringLiteral("Ведомость")}));
+    QCOMPARE(back.value(QStringLiteral("Ведомость")).toObject().value(QStringLiteral("cells")).toObject()
+                 .value(QStringLiteral("A1")).toObject().value(QStringLiteral("value")).toString(),
+             QStringLiteral("a"));
+}
+
+void TestXlsxFiles::unreadableFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not a zip") << QByteArray("this is no workbook");
+    QTest::newRow("empty file") << QByteArray();
+    QFile real(TestEnv::buildDir() + QStringLiteral("/Results.xlsx"));
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    const QByteArray bytes = real.readAll();
+    QTest::newRow("cut in half") << bytes.left(bytes.size() / 2);
+    QByteArray damaged = bytes;
+    for (qsizetype i = 100; i < damaged.size() - 100; i += 97)
+        damaged[i] = char(damaged[i] ^ 0x5A);
+    QTest::newRow("damaged inside") << damaged;
+}
+
+void TestXlsxFiles::unreadableFiles()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(QStringLiteral("bad.xlsx"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+    f.close();
+    TExcelBooks xl(false);
+    QVERIFY(!xl.Open(path, false, QString(), QString()));
+    QCOMPARE(xl.LastErrorCode, automation::kException);
+    QVERIFY(xl.LastErrorText.contains(path));
+    QVERIFY(xl.Book.isNone());
+    QCOMPARE(xl.GetCount(), 0);
+}
+
+void TestXlsxFiles::unsupportedMember()
+{
+    TExcelBooks xl(false);
+    QVERIFY(xl.New(-4167));
+    QVERIFY(!xl.SheetRangeCopy(1, 1, 2, 2));
+    QCOMPARE(xl.LastErrorCode, automation::kUnknownName);
+    QVERIFY(xl.LastErrorText.contains(QStringLiteral("Copy")));
+    QVERIFY(xl.SheetCellSetValue(1, 1, QStringLiteral("x")));
+    QCOMPARE(xl.LastErrorCode, 0);
+}
+
+// The layer used directly, as an export builds a workbook: values, looks, save.
+void TestXlsxFiles::directWorkbook()
+{
+    const QString out = m_dir.filePath(QStringLiteral("direct.xlsx"));
+    auto book = xlsx::Workbook::create();
+    xlsx::Worksheet &ws = book->sheet(0);
+    ws.setText(1, 1, QStringLiteral("Аты"));
+    ws.setNumber(1, 2, 12.5);
+    xlsx::setFont(ws, {1, 1, 1, 2}, QStringLiteral("Arial"), 14, true);
+    xlsx::setGrid(ws, {1, 1, 2, 2});
+    xlsx::setAlignment(ws, {1, 1, 1, 1}, QStringLiteral("center"), QString(), true);
+    xlsx::setFill(ws, {2, 2, 2, 2}, 0x00FF00);
+    ws.setColumnWidth(1, 1, 40);
+    book->save(out);
+    const QJsonObject cells = pycheck::readBack(out).value(QStringLiteral("Sheet1")).toObject().value(QStringLiteral("cells")).toObject();
+    const QJsonObject a1 = cells.value(QStringLiteral("A1")).toObject();
+    QCOMPARE(a1.value(QStringLiteral("value")).toString(), QStringLiteral("Аты"));
+    QVERIFY(a1.value(QStringLiteral("bold")).toBool());
+    QCOMPARE(a1.value(QStringLiteral("size")).toDouble(), 14.0);
+    QCOMPARE(a1.value(QStringLiteral("horizontal")).toString(), QStringLiteral("center"));
+    QCOMPARE(cells.value(QStringLiteral("B1")).toObject().value(QStringLiteral("value")).toDouble(), 12.5);
+    QCOMPARE(cells.value(QStringLiteral("B2")).toObject().value(QStringLiteral("fill")).toString(), QStringLiteral("FF00FF00"));
+    QCOMPARE(cells.value(QStringLiteral("A2")).toObject().value(QStringLiteral("left")).toString(), QStringLiteral("thin"));
+}
+
+void TestXlsxFiles::visibleSavesAndOpens()
+{
+    const QString path = fixture(QStringLiteral("shown.xlsx"));
+    TExcelBooks xl(true);
+    QVERIFY(xl.Open(path, false, QString(), QString()));
+    QVERIFY(xl.SheetCellSetValue(7, 1, QStringLiteral("saved")));
+    xl.Excel.put(QStringLiteral("Visible"), true);
+    QCOMPARE(DocumentViewer::opened(), QStringList{QFileInfo(path).absoluteFilePath()});
+    QCOMPARE(TExcelBooks(false).LastErrorCode, 0);
+    const QJsonObject back = pycheck::readBack(path);
+    QCOMPARE(back.value(QStringLiteral("Данные")).toObject().value(QStringLiteral("cells")).toObject()
+                 .value(QStringLiteral("A7")).toObject().value(QStringLiteral("value")).toString(),
+             QStringLiteral("saved"));
+
+    // No program to open it: an automation error of its own that names the file.
+    DocumentViewer::setCapture(true, false);
+    try {
+        xl.Excel.put(QStringLiteral("Visible"), true);
+        QFAIL("no error");
+    } catch (const automation::Error &e) {
+        QCOMPARE(e.hresult(), automation::kNoAssociation);
+        QVERIFY(e.message().contains(QFileInfo(path).fileName()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestXlsxFiles)
+#include "tst_xlsxfiles.moc"
