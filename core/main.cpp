@@ -1,5 +1,6 @@
 // The main block: start sequence, message loop, stop sequence.
 #include "Application.h"
+#include "ExitWatchdog.h"
 #include "GuiCall.h"
 #include "Messages.h"
 #include "TerminationSignals.h"
@@ -31,6 +32,9 @@ std::unique_ptr<QLockFile> AcquireInstanceLock()
         return nullptr;   // another copy runs
     return std::make_unique<QLockFile>(QString());   // the guard cannot work: run without it
 }
+
+// How long the objects (the data module releasing the working database) may take to go.
+constexpr int kReleaseLimitMs = 10000;
 
 void FinalizeUnits()
 {
@@ -73,8 +77,16 @@ int main(int argc, char *argv[])
 
     // No call from a server thread reaches a window from here on.
     GuiCall::beginShutdown();
-    DestroyProgramObjects();
-
-    FinalizeUnits();
+    // The settings are written before the database is let go: the engine may never return
+    // from releasing a damaged database, and then the process is ended below.
+    HttpFinalization();
+    SettingsFinalization();
+    {
+        ExitWatchdog watchdog(kReleaseLimitMs,
+                              "ostrel: the database engine did not release the working database within 10 s "
+                              "(the database file may be damaged); the program ends without waiting for it.\n");
+        DestroyProgramObjects();
+    }
+    LangFinalization();
     return 0;
 }

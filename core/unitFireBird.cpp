@@ -1,5 +1,7 @@
 #include "unitFireBird.h"
 
+#include "DatabaseFailure.h"
+#include "db/FbError.h"
 #include "Messages.h"
 #include "unitConnector.h"
 #include "unitLang.h"
@@ -130,13 +132,27 @@ void TdtmdFireBird::fbdsTestResultAfterScroll()
         m_bttnSendResult->setVisible(!local);
 }
 
+QString WorkingDatabaseFile()
+{
+    return DataDir + ProgramBaseName() + QStringLiteral(".dat");
+}
+
+void ShowConnectionFailure(const std::exception &e)
+{
+    const auto *fb = dynamic_cast<const FbError *>(&e);
+    const QString reason = fb ? DatabaseFailureDetails(*fb, WorkingDatabaseFile()) : QString::fromUtf8(e.what());
+    const QString text = Messages::Text(QStringLiteral("ErrorNoConnect")) + QLatin1Char('\n') + reason;
+    qWarning("%s", qPrintable(text));
+    Messages::ShowText(text, QStringLiteral("ErrorCaption"), MsgBox::Icon::Warning, false);
+}
+
 int ConnectDatabase()
 {
     TdtmdFireBird *dm = dtmdFireBird;
     if (dm->Connection.isConnected())
         return 0;
     try {
-        const QString working = DataDir + ProgramBaseName() + QStringLiteral(".dat");
+        const QString working = WorkingDatabaseFile();
         if (!QFileInfo::exists(working)) {
             // Copy under a temporary name and rename, so an interrupted copy never becomes
             // the working database. A failed copy shows up when the file is opened.
@@ -153,8 +169,8 @@ int ConnectDatabase()
         }
         dm->Connection.attach(working, QStringLiteral("SYSDBA"), kPassword, QStringLiteral("UTF8"));
         return 0;
-    } catch (const std::exception &) {
-        Messages::Show(QStringLiteral("ErrorNoConnect"), QStringLiteral("ErrorCaption"), MsgBox::Icon::Warning);
+    } catch (const std::exception &e) {
+        ShowConnectionFailure(e);
         return -1;
     }
 }

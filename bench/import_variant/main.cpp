@@ -4,7 +4,7 @@
 // run at least five times, alternating; the first import (the first use of the file and the
 // program's code paths) and the later ones are each compared with the fastest bare copy.
 // Usage: bench_import_variant [--runs N] [tasks] [megabytes of audio]
-#include "FileConnection.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "VariantImport.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
@@ -127,7 +127,7 @@ double importSeconds(const QString &file, const QString &program, QWidget &windo
 {
     FbDatabase db;
     db.attach(program);
-    FileConnection conn;
+    ForeignDbReader conn;
     VariantImport imp(conn, db);
     QElapsedTimer sinceShown;
     imp.progress = [&](int table, int count, int row) {
