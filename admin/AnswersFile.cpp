@@ -3,6 +3,7 @@
 #include "ColumnClass.h"
 #include "FileConnection.h"
 #include "FileTables.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
 #include "db/FbStatement.h"
@@ -69,38 +70,36 @@ QString shown(const FbField &f)
 
 } // namespace
 
-QVector<AnswerFlag> readAnswersFile(FileConnection &file, const QString &fileName)
+QVector<AnswerFlag> readAnswersFile(ForeignDbReader &file, const QString &fileName)
 {
     const QString where = QStringLiteral("The answers file \"%1\"").arg(QDir::toNativeSeparators(fileName));
-    file.open(fileName);
-    FileConnection::Session session(file);
-    FbDatabase &db = file.pFIBDatabase1;
-    FbTransaction &tr = file.pFIBTransaction1;
+    file.open(fileName, FileConnection::Password);
+    struct Closer {
+        ForeignDbReader &r;
+        ~Closer() { r.close(); }
+    } closer{file};
 
-    const QStringList columns = FileTables::columnNames(db, tr, kTable);
+    const QStringList columns = FileTables::columnNames(file, kTable);
     if (columns.isEmpty())
         throw FbError(where + QStringLiteral(" has no table TSRESULT."));
     for (const char *needed : {"ID", "ACPTD"})
         if (!columns.contains(QLatin1String(needed)))
             throw FbError(where + QStringLiteral(": its table TSRESULT has no column %1.").arg(QLatin1String(needed)));
-    FileTables::checkStoredTable(db, tr, kTable, {QStringLiteral("ID"), QStringLiteral("ACPTD")});
+    FileTables::checkStoredTable(file, kTable, {QStringLiteral("ID"), QStringLiteral("ACPTD")});
 
     // The ids must be the 16-byte ids of the program database before they are read as text.
-    FbQuery &q = file.pFIBDataSet1;
-    q.setSql(QStringLiteral("select ID from TSRESULT"));
-    q.prepare();
-    if (q.columns().value(0).columnClass() != FbColumnClass::Id)
+    file.execute(QStringLiteral("select first 0 ID from TSRESULT"));
+    if (file.columns().value(0).columnClass() != FbColumnClass::Id)
         throw FbError(where + QStringLiteral(": the column ID of TSRESULT does not hold 16-byte result ids."));
 
     QVector<AnswerFlag> flags;
-    q.setSql(QStringLiteral("select UUID_TO_CHAR(ID) as ID, ACPTD from TSRESULT"));
     int row = 0;
-    for (q.execute(); !q.eof(); q.next()) {
+    for (file.execute(QStringLiteral("select UUID_TO_CHAR(ID) as ID, ACPTD from TSRESULT")); !file.eof(); file.next()) {
         ++row;
-        const FbField &id = q.field(0);
+        const FbField &id = file.field(0);
         if (id.isNull() || !ColumnClass::isIdText(id.asString()))
             throw FbError(where + QStringLiteral(": row %1 of TSRESULT has no result id.").arg(row));
-        const FbField &flag = q.field(1);
+        const FbField &flag = file.field(1);
         const std::optional<int> accepted = wholeNumber(flag);
         if (!accepted) {
             if (flag.isNull())

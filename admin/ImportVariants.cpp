@@ -6,10 +6,13 @@
 #include "FileNames.h"
 #include "FileDialog.h"
 #include "Messages.h"
+#include "Notices.h"
+#include "foreigndb/ForeignDbError.h"
 #include "unitConnector.h"
 #include "unitFireBird.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 namespace {
@@ -24,6 +27,36 @@ QStringList variantTables()
             QStringLiteral("TBTESTTASK="),    QStringLiteral("TBTESTMATERIAL="), QStringLiteral("TBMAKETOFTASK=")};
 }
 
+// The notice of a refused import, by its outcome; empty for the outcomes that are no refusal.
+const char *refusalKey(VariantImport::Outcome o)
+{
+    switch (o) {
+    case VariantImport::Outcome::NoTest: return "ImportNoTest";
+    case VariantImport::Outcome::NoLevel: return "ImportNoLevel";
+    case VariantImport::Outcome::NoVariant: return "ImportNoVariant";
+    case VariantImport::Outcome::NoTasks: return "ImportNoTasks";
+    default: return nullptr;
+    }
+}
+
+// Why a file could not be read, in the user's language, with the file's name; the layer's own
+// text follows for the details.
+QString failureText(const FbError &e, const QString &fileName)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const char *key = "ImportDamaged";
+    if (const auto *f = dynamic_cast<const ForeignDbError *>(&e)) {
+        switch (f->kind()) {
+        case ForeignDbError::Kind::NotRegularFile: key = "ImportNotRegular"; break;
+        case ForeignDbError::Kind::CannotRead: key = "ImportCannotRead"; break;
+        case ForeignDbError::Kind::TimedOut: key = "ImportTimedOut"; break;
+        case ForeignDbError::Kind::ReaderFailed: key = "ImportReaderFailed"; break;
+        case ForeignDbError::Kind::Engine: key = "ImportDamaged"; break;
+        }
+    }
+    return Notices::Text(key).arg(shown) + QStringLiteral("\n\n") + e.text();
+}
+
 } // namespace
 
 void TformUserData::InitVariantImport()
@@ -36,7 +69,8 @@ void TformUserData::sButton3Click()
     const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), kVariantFilter);
     if (fileName.isEmpty())
         return;
-    FromFIBtoFIB(WithDefaultSuffix(fileName, kVariantSuffix, true), variantTables());
+    if (!FromFIBtoFIB(WithDefaultSuffix(fileName, kVariantSuffix, true), variantTables()))
+        return;
 
     dtmdFireBird->fbtbTest->close();
     dtmdFireBird->fbdsTestList->close();
@@ -60,19 +94,37 @@ void TformUserData::ShowCopyProgress(const QString &Caption)
     }
 }
 
-void TformUserData::FromFIBtoFIB(const QString &FIBDBFileName, const QStringList &AExportTables)
+bool TformUserData::FromFIBtoFIB(const QString &FIBDBFileName, const QStringList &AExportTables)
 {
     if (dtmdFireBird->DataSet->isOpen())
         dtmdFireBird->DataSet->close();
 
-    VariantImport import(FileConn, dtmdFireBird->Connection);
+    VariantImport import(FileReader, dtmdFireBird->Connection);
+    // While the reader is waited for, the window is kept drawn as during the copy.
+    FileReader.waiting = [this] { ShowCopyProgress(windowTitle()); };
     import.progress = [this](int table, int tableCount, int row) {
         ShowCopyProgress(QStringLiteral("Таблица ") + QString::number(table) + QStringLiteral(" из ")
                          + QString::number(tableCount) + QStringLiteral(" / Строка: ") + QString::number(row));
     };
     LastImportStats.clear();
-    const VariantImport::Outcome outcome = import.run(FIBDBFileName, AExportTables);
+    VariantImport::Outcome outcome;
+    try {
+        outcome = import.run(FIBDBFileName, AExportTables);
+    } catch (const FbError &e) {
+        FileReader.waiting = nullptr;
+        Messages::ShowText(failureText(e, FIBDBFileName), QStringLiteral("ErrorCaption"), MsgBox::Icon::Warning, false);
+        return false;
+    }
+    FileReader.waiting = nullptr;
     LastImportStats = import.stats();
-    if (outcome == VariantImport::Outcome::AlreadyImported)
+    if (outcome == VariantImport::Outcome::AlreadyImported) {
         Messages::Show(QStringLiteral("AlreadyImported"), QStringLiteral("Attention"), MsgBox::Icon::Warning);
+        return true;
+    }
+    if (const char *key = refusalKey(outcome)) {
+        Messages::ShowText(Notices::Text(key).arg(QDir::toNativeSeparators(FIBDBFileName)), QStringLiteral("Attention"),
+                           MsgBox::Icon::Warning, false);
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 
 #include "Application.h"
+#include "ExitWatchdog.h"
 #include "GuiCall.h"
 #include "Messages.h"
 #include "ProgramObjects.h"
@@ -32,6 +33,9 @@ std::unique_ptr<QLockFile> AcquireInstanceLock()
         return nullptr;   // another copy runs
     return std::make_unique<QLockFile>(QString());   // the guard cannot work: run without it
 }
+
+// How long the objects (the data module releasing the working database) may take to go.
+constexpr int kReleaseLimitMs = 10000;
 
 // Module stops, in reverse order of their start: the result server (its threads joined),
 // the settings (written), the language texts last.
@@ -78,8 +82,17 @@ int RunProgram(int argc, char *argv[], const std::function<void()> &started)
 
     // No call from a server thread reaches a window from here on.
     GuiCall::beginShutdown();
-    DestroyProgramObjects();
-
-    FinalizeUnits();
+    // The settings are written before the database is let go: the engine may never return
+    // from releasing a damaged database, and then the process is ended below. The result
+    // server's threads are joined first, before anything they use goes.
+    HttpFinalization();
+    SettingsFinalization();
+    {
+        ExitWatchdog watchdog(kReleaseLimitMs,
+                              "ostrel: the database engine did not release the working database within 10 s "
+                              "(the database file may be damaged); the program ends without waiting for it.\n");
+        DestroyProgramObjects();
+    }
+    LangFinalization();
     return 0;
 }

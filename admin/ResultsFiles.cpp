@@ -73,5 +73,5 @@ void TformUserData::ImportResult(const QString &FIBDBFileName)
 {
     if (dtmdFireBird->DataSet->isOpen())
         dtmdFireBird->DataSet->close();
-    applyAnswerFlags(dtmdFireBird->Connection, readAnswersFile(FileConn, FIBDBFileName));
+    applyAnswerFlags(dtmdFireBird->Connection, readAnswersFile(FileReader, FIBDBFileName));
 }

@@ -3,6 +3,7 @@
 #include "ColumnClass.h"
 #include "FileConnection.h"
 #include "FileTables.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
 #include "db/FbStatement.h"
@@ -106,9 +107,16 @@ bool hasId(FbDatabase &db, FbTransaction &tr, const QString &table, const QStrin
     return found;
 }
 
+// The number a "select count(*)" on the file gives.
+int fileCount(ForeignDbReader &file, const QString &sql)
+{
+    file.execute(sql);
+    return file.eof() ? 0 : file.field(0).asInteger();
+}
+
 } // namespace
 
-VariantImport::VariantImport(FileConnection &file, FbDatabase &target) : m_file(file), m_target(target) {}
+VariantImport::VariantImport(ForeignDbReader &file, FbDatabase &target) : m_file(file), m_target(target) {}
 
 QString VariantImport::tableName(const QString &entry)
 {
@@ -124,12 +132,40 @@ int VariantImport::skippedRows() const
     return n;
 }
 
+// A test variant must bring a whole test: a level for its variant group, a variant, and
+// tasks that the variant names.
+VariantImport::Outcome VariantImport::checkContent()
+{
+    if (fileCount(m_file, QStringLiteral("select count(*) from TBTEST")) == 0)
+        return Outcome::NoTest;
+    if (fileCount(m_file, QStringLiteral("select count(*) from TBMAKETINGROUP where LEVELID is not null")) == 0)
+        return Outcome::NoLevel;
+    if (fileCount(m_file, QStringLiteral("select count(*) from TBMAKET")) == 0)
+        return Outcome::NoVariant;
+    if (fileCount(m_file, QStringLiteral("select count(*) from TBMAKETOFTASK l "
+                                         "join TBTESTTASK t on t.ID = l.TESTTASKID "
+                                         "join TBMAKET m on m.ID = l.MAKETID")) == 0)
+        return Outcome::NoTasks;
+    return Outcome::Copied;
+}
+
 VariantImport::Outcome VariantImport::run(const QString &fileName, const QStringList &tables)
 {
     m_stats.clear();
-    m_file.open(fileName);
-    FileConnection::Session session(m_file);
-    FbQuery &source = m_file.pFIBDataSet1;
+    m_file.open(fileName, FileConnection::Password);
+    struct Closer {
+        ForeignDbReader &r;
+        ~Closer() { r.close(); }
+    } closer{m_file};
+
+    bool variant = false;
+    for (const QString &entry : tables)
+        variant = variant || tableName(entry).toUpper() == QLatin1String("TBTEST");
+    if (variant) {
+        const Outcome content = checkContent();
+        if (content != Outcome::Copied)
+            return content;
+    }
 
     FbTransaction tr(m_target);
     for (int i = 0; i < tables.size(); ++i) {
@@ -143,16 +179,14 @@ VariantImport::Outcome VariantImport::run(const QString &fileName, const QString
             selectItems << ColumnClass::selectItem(c);
             names << c.name;
         }
-        FileTables::checkStoredTable(m_file.pFIBDatabase1, m_file.pFIBTransaction1, table, names);
-        source.setSql(QStringLiteral("select ") + selectItems.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table);
-        source.execute();
+        FileTables::checkStoredTable(m_file, table, names);
+        m_file.execute(QStringLiteral("select ") + selectItems.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table);
 
         if (table.toUpper() == QLatin1String("TBTEST")) {
             // The first test of the file decides: a test already here means the file was
             // imported before.
-            const QString id = source.eof() ? QString() : source.fieldByName(QStringLiteral("ID")).asString();
+            const QString id = m_file.eof() ? QString() : m_file.fieldByName(QStringLiteral("ID")).asString();
             if (!id.isEmpty() && hasId(m_target, tr, table, id)) {
-                source.close();
                 if (tr.isActive())
                     tr.rollback();
                 return Outcome::AlreadyImported;
@@ -161,18 +195,17 @@ VariantImport::Outcome VariantImport::run(const QString &fileName, const QString
 
         TableInserter inserter(m_target, tr, table, columns);
         QVector<QVariant> values(columns.size());
-        for (; !source.eof(); source.next()) {
+        for (; !m_file.eof(); m_file.next()) {
             ++stats.rows;
             if (progress)
                 progress(i + 1, int(tables.size()), stats.rows);
             for (int q = 0; q < columns.size(); ++q)
-                values[q] = ColumnClass::copyValue(source.field(q));
+                values[q] = ColumnClass::copyValue(m_file.field(q));
             if (inserter.insert(values))
                 ++stats.inserted;
             else
                 ++stats.skipped;
         }
-        source.close();
         m_stats.append(stats);
     }
     if (tr.isActive())

@@ -5,7 +5,7 @@
 #include <functional>
 
 class FbDatabase;
-class FileConnection;
+class ForeignDbReader;
 
 // Copies tables of a test-variant file into the program database, table by table in list
 // order and row by row in the order the file returns them. The whole file goes in, or
@@ -14,12 +14,16 @@ class FileConnection;
 // A row whose key the program database already holds is skipped and counted; the copy goes
 // on with the next row. A NULL in the file leaves the column its default.
 //
+// The file is read through a ForeignDbReader: never attached by this process, never written.
+//
 // The first row of TBTEST names the test; when the program database already has a test of
-// that id the import is refused before anything is copied.
+// that id the import is refused before anything is copied. A list that holds TBTEST is a
+// test variant, and a variant without a test, or whose test has no level, no variant or no
+// tasks, is refused before anything is copied, too.
 class VariantImport
 {
 public:
-    enum class Outcome { Copied, AlreadyImported };
+    enum class Outcome { Copied, AlreadyImported, NoTest, NoLevel, NoVariant, NoTasks };
 
     struct TableStats
     {
@@ -29,14 +33,15 @@ public:
         int skipped = 0;  // rows whose key was already present
     };
 
-    VariantImport(FileConnection &file, FbDatabase &target);
+    VariantImport(ForeignDbReader &file, FbDatabase &target);
 
     // Called before each row is copied: table number (1-based), number of tables, row number
     // within the table (1-based).
     std::function<void(int table, int tableCount, int row)> progress;
 
     // Copies the tables of the list (lines "NAME=", only the name is used) from the file.
-    // The file connection is open only while this runs.
+    // The reader is open only while this runs. Errors: FbError (ForeignDbError for the
+    // file's side); the program database is then unchanged.
     Outcome run(const QString &fileName, const QStringList &tables);
 
     const QVector<TableStats> &stats() const { return m_stats; }
@@ -46,7 +51,9 @@ public:
     static QString tableName(const QString &entry);
 
 private:
-    FileConnection &m_file;
+    Outcome checkContent();
+
+    ForeignDbReader &m_file;
     FbDatabase &m_target;
     QVector<TableStats> m_stats;
 };

@@ -120,14 +120,22 @@ void TformUserData::FormActivate()
     u->sSpinEdit1->setValue(ListenPort);
 
     // Without the database nothing below can work: after the connection's own warning the
-    // program ends the ordinary way instead of running into one error after another.
+    // program ends the ordinary way instead of running into one error after another. The
+    // member lists are read before anyone has logged in, so their failure (a damaged
+    // working database) ends the program the same way: no window is left to use unlogged.
     if (ConnectDatabase() != 0) {
         close();
         return;
     }
     TdtmdFireBird *dm = dtmdFireBird;
     dm->BindMainWindowButtons(u->SpeedButton4, u->sSpeedButton1, u->bttnSendResult);
-    OpenMemberLists();
+    try {
+        OpenMemberLists();
+    } catch (const std::exception &e) {
+        ShowConnectionFailure(e);
+        close();
+        return;
+    }
 
     if (CurrentMemberId == QLatin1String("X")) {
         if (formSplashMain->exec() != QDialog::Accepted) {

@@ -3,6 +3,7 @@
 #include "FileConnection.h"
 #include "ResultsExport.h"
 #include "VariantImport.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "report/DataSetReportData.h"
 #include "report/ReportEngine.h"
 
@@ -125,12 +126,17 @@ public:
     // Import of test variants (ImportVariants.cpp).
     void sButton3Click();
     // Copies the tables of the list (lines "NAME=") from the database file into the program
-    // database: all of them, or nothing when an error stops the copy.
-    void FromFIBtoFIB(const QString &FIBDBFileName, const QStringList &AExportTables);
+    // database: all of them, or nothing when an error stops the copy. The file is read by
+    // the reader process (FileReader). A refusal or a failure is told in a message box that
+    // names the file; true when the file was copied or refused as already imported (the
+    // lists are then reloaded), false when nothing happened.
+    bool FromFIBtoFIB(const QString &FIBDBFileName, const QStringList &AExportTables);
     // What the last import copied and skipped, per table.
     QVector<VariantImport::TableStats> LastImportStats;
-    // The connection through which every foreign database file is opened or created.
+    // The connection through which foreign database files are created.
     FileConnection FileConn;
+    // The reader of foreign database files (a process of its own, see ForeignDbReader).
+    ForeignDbReader FileReader;
 
     // Results files out and answers files in (ResultsFiles.cpp).
     void SpeedButton11Click();

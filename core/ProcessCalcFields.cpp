@@ -21,48 +21,63 @@ QString Percentage(qint64 count, qint64 total)
 }
 
 // The task count of a section, or its default when the result was stored without one.
-int TaskCount(FbDataSet &ds, const QString &field, int fallback)
+int TaskCount(const FbField &f, int fallback)
 {
-    FbField &f = ds.fieldByName(field);
     return f.isNull() ? fallback : f.asInteger();
 }
 
-// The field names of the three sections.
-struct SectionFields
+// The fields the handler reads and writes, looked up by name once per opening of a dataset.
+struct ProcessFields
 {
-    QString answers, keys, answersDec, keysDec, analysis, ball, percentage;
-};
+    quint64 generation = 0;
+    FbField *memberId = nullptr;
+    FbField *ballAll = nullptr;
+    struct Section
+    {
+        FbField *count, *answers, *keys, *answersDec, *keysDec, *analysis, *ball, *percentage;
+    } sections[3] = {};
 
-const SectionFields &Section(int s)
-{
-    static const SectionFields fields[3] = {
-        {"ANSWERS1", "KEYANS1", "ANS1DEC", "KEY1DEC", "ANALIZ1", "BALL1", "BALLPRO1"},
-        {"ANSWERS2", "KEYANS2", "ANS2DEC", "KEY2DEC", "ANALIZ2", "BALL2", "BALLPRO2"},
-        {"ANSWERS3", "KEYANS3", "ANS3DEC", "KEY3DEC", "ANALIZ3", "BALL3", "BALLPRO3"},
-    };
-    return fields[s];
-}
+    void resolve(FbDataSet &ds)
+    {
+        if (generation == ds.fieldsGeneration())
+            return;
+        static const char *const names[3][8] = {
+            {"ASKCNT1", "ANSWERS1", "KEYANS1", "ANS1DEC", "KEY1DEC", "ANALIZ1", "BALL1", "BALLPRO1"},
+            {"ASKCNT2", "ANSWERS2", "KEYANS2", "ANS2DEC", "KEY2DEC", "ANALIZ2", "BALL2", "BALLPRO2"},
+            {"ASKCNT3", "ANSWERS3", "KEYANS3", "ANS3DEC", "KEY3DEC", "ANALIZ3", "BALL3", "BALLPRO3"},
+        };
+        auto field = [&](const char *name) { return &ds.fieldByName(QString::fromLatin1(name)); };
+        memberId = field("MEMBERID");
+        ballAll = field("BallAll");
+        for (int s = 0; s < 3; ++s)
+            sections[s] = {field(names[s][0]), field(names[s][1]), field(names[s][2]), field(names[s][3]),
+                           field(names[s][4]), field(names[s][5]), field(names[s][6]), field(names[s][7])};
+        generation = ds.fieldsGeneration();
+    }
+};
 
 } // namespace
 
 void TdtmdFireBird::fbtbProcessCalcFields(FbDataSet &ds)
 {
-    const int counts[3] = {TaskCount(ds, QStringLiteral("ASKCNT1"), 15), TaskCount(ds, QStringLiteral("ASKCNT2"), 20),
-                           TaskCount(ds, QStringLiteral("ASKCNT3"), 15)};
-    const QString key = KeyTextFromId(ds.fieldByName(QStringLiteral("MEMBERID")).asString());
+    static ProcessFields fields;
+    fields.resolve(ds);
+    static const int defaults[3] = {15, 20, 15};
+    const CipherKey key(KeyTextFromId(fields.memberId->asString()));
     int all = 0;
     for (int s = 0; s < 3; ++s) {
-        const SectionFields &f = Section(s);
-        const QString answers = DecipherBlob(key, ds.fieldByName(f.answers).asBytes());
-        const QString keys = DecipherBlob(key, ds.fieldByName(f.keys).asBytes());
-        ds.fieldByName(f.answersDec).setValue(answers);
-        ds.fieldByName(f.keysDec).setValue(keys);
+        const ProcessFields::Section &f = fields.sections[s];
+        const int taskCount = TaskCount(*f.count, defaults[s]);
+        const QString answers = key.decipher(f.answers->asBytes());
+        const QString keys = key.decipher(f.keys->asBytes());
+        f.answersDec->setValue(answers);
+        f.keysDec->setValue(keys);
 
         // Positions past the end of either string hold a blank, which matches nothing, so
         // only the common length is compared; the analysis text is built no longer than its
         // field holds.
-        const int total = qMax(counts[s], 0);
-        FbField &analysisField = ds.fieldByName(f.analysis);
+        const int total = qMax(taskCount, 0);
+        FbField &analysisField = *f.analysis;
         const int shown = analysisField.width() > 0 ? qMin(total, analysisField.width()) : total;
         QString analysis(shown, QLatin1Char('0'));
         const qsizetype compared = qMin<qsizetype>(total, qMin(answers.size(), keys.size()));
@@ -75,9 +90,9 @@ void TdtmdFireBird::fbtbProcessCalcFields(FbDataSet &ds)
             }
         }
         analysisField.setValue(analysis);
-        ds.fieldByName(f.ball).setValue(count);
-        ds.fieldByName(f.percentage).setValue(Percentage(count, total));
+        f.ball->setValue(count);
+        f.percentage->setValue(Percentage(count, total));
         all += count;
     }
-    ds.fieldByName(QStringLiteral("BallAll")).setValue(all);
+    fields.ballAll->setValue(all);
 }

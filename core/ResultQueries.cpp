@@ -219,15 +219,42 @@ void OpenCertificateData(const QString &IdsExpr)
     OpenStatements(ds, FitsOneList(IdsExpr) ? QStringList{head + IdsExpr + tail} : StatementsForIds(head, IdsExpr, tail));
 }
 
+namespace {
+
+// Which look-alike set of the letters A to E a character belongs to (1 to 5), 0 for none:
+// "aAаА", "bBвВ", "cCсС", "dDдД", "eEеЕ" (Latin lower, Latin upper, Cyrillic lower, Cyrillic
+// upper), looked up in two small tables instead of searching the five texts.
+int AnswerLetterSet(QChar c)
+{
+    struct Tables
+    {
+        unsigned char latin[128] = {};
+        unsigned char cyrillic[64] = {}; // U+0410 to U+044F
+        Tables()
+        {
+            static const char16_t *const sets[] = {u"aAаА", u"bBвВ", u"cCсС", u"dDдД", u"eEеЕ"};
+            for (int s = 0; s < 5; ++s)
+                for (const char16_t *p = sets[s]; *p; ++p) {
+                    if (*p < 128)
+                        latin[*p] = static_cast<unsigned char>(s + 1);
+                    else
+                        cyrillic[*p - 0x410] = static_cast<unsigned char>(s + 1);
+                }
+        }
+    };
+    static const Tables tables;
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return tables.latin[u];
+    if (u >= 0x410 && u < 0x450)
+        return tables.cyrillic[u - 0x410];
+    return 0;
+}
+
+} // namespace
+
 bool SameAnswerLetter(QChar a, QChar b)
 {
-    // Latin lower, Latin upper, Cyrillic lower, Cyrillic upper look-alikes of A to E.
-    static const QString kSets[] = {
-        QStringLiteral("aAаА"), QStringLiteral("bBвВ"), QStringLiteral("cCсС"),
-        QStringLiteral("dDдД"), QStringLiteral("eEеЕ"),
-    };
-    for (const QString &set : kSets)
-        if (set.contains(a))
-            return set.contains(b);
-    return false;
+    const int set = AnswerLetterSet(a);
+    return set != 0 && set == AnswerLetterSet(b);
 }

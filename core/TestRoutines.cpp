@@ -187,10 +187,14 @@ void RegisterMember(const QString &Id, const QString &LastName, const QString &F
     FbQuery *q = dm->Query;
     if (q->isOpen())
         q->close();
-    q->execute(QStringLiteral("insert into tsmember (id, lastname, firstname, passwd, categoryid, regionid) values (char_to_uuid(")
-               + Quoted(Id) + QStringLiteral("), ") + Quoted(LastName) + QStringLiteral(", ") + Quoted(FirstName)
-               + QStringLiteral(", ") + Quoted(Passwd) + QStringLiteral(", ") + categoryExpr + QStringLiteral(", ")
-               + regionExpr + QStringLiteral(");"));
+    // The names and the password travel as parameters: the engine gets them as typed.
+    q->setSql(QStringLiteral("insert into tsmember (id, lastname, firstname, passwd, categoryid, regionid) values (char_to_uuid(")
+              + Quoted(Id) + QStringLiteral("), :LASTNAME, :FIRSTNAME, :PASSWD, ") + categoryExpr + QStringLiteral(", ")
+              + regionExpr + QStringLiteral(");"));
+    q->setParam(QStringLiteral("LASTNAME"), LastName);
+    q->setParam(QStringLiteral("FIRSTNAME"), FirstName);
+    q->setParam(QStringLiteral("PASSWD"), Passwd);
+    q->execute();
 
     dm->fbtbMember->close();
     OpenMemberLists();

@@ -57,6 +57,21 @@ QString BlobToText(const QByteArray &Blob)
     return out;
 }
 
+CipherKey::CipherKey(const QString &KeyText)
+    : m_start(DeriveRc4Key(QCryptographicHash::hash(HashedKeyBytes(KeyText), QCryptographicHash::Sha1)))
+{
+}
+
+QString CipherKey::decipher(const QByteArray &Blob) const
+{
+    // The stored bytes are the UTF-16LE cipher text: RC4 runs over them as they are (an odd
+    // last byte is no part of any character), then they are read as text.
+    QByteArray bytes = Blob.left(Blob.size() & ~qsizetype(1));
+    Rc4 rc4 = m_start;
+    rc4.apply(bytes.data(), bytes.size());
+    return BlobToText(bytes);
+}
+
 bool CryptString(const QString &KeyText, const QString &Data, QString &Res, bool Encrypt)
 {
     // RC4 is its own inverse: enciphering and deciphering run the same key stream.
@@ -92,7 +107,5 @@ QByteArray EncipherToBlob(const QString &KeyText, const QString &Plain)
 
 QString DecipherBlob(const QString &KeyText, const QByteArray &Blob)
 {
-    QString text = BlobToText(Blob);
-    CryptString(KeyText, text, text, false);
-    return text;
+    return CipherKey(KeyText).decipher(Blob);
 }

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "Rc4.h"
+
 // The cipher of key answers and of stored answer and key strings.
 //
 // A short key text, derived from an id (KeyTextFromId), is hashed with SHA-1; the digest
@@ -32,3 +34,16 @@ QString BlobToText(const QByteArray &Blob);
 QByteArray EncipherToBlob(const QString &KeyText, const QString &Plain);
 // Reads a stored blob and deciphers it with the key text.
 QString DecipherBlob(const QString &KeyText, const QByteArray &Blob);
+
+// A key text made ready once (its hash and RC4 key schedule), for deciphering the several blobs
+// that share it, such as the six answer and key strings of one result.
+class CipherKey
+{
+public:
+    explicit CipherKey(const QString &KeyText);
+    // The same as DecipherBlob(KeyText, Blob).
+    QString decipher(const QByteArray &Blob) const;
+
+private:
+    Rc4 m_start; // the key stream at its beginning
+};

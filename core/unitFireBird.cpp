@@ -1,5 +1,7 @@
 #include "unitFireBird.h"
 
+#include "DatabaseFailure.h"
+#include "db/FbError.h"
 #include "Messages.h"
 #include "unitConnector.h"
 #include "unitLang.h"
@@ -71,6 +73,8 @@ TdtmdFireBird::TdtmdFireBird(QObject *parent) : QObject(parent)
         fbtbProcess->addCalcField(QString::fromLatin1(f), FbFieldKind::Text, 8);
     fbtbProcess->addCalcField(QStringLiteral("BallAll"), FbFieldKind::Integer);
     fbtbProcess->setCalcFieldsHandler([this](FbDataSet &ds) { fbtbProcessCalcFields(ds); });
+    // The six answer and key strings come inside the rows (a few hundred bytes each).
+    fbtbProcess->setInlineBlobLimit(4096);
     // Day, month, four-digit year, 12-hour clock and the morning or afternoon marker.
     fbtbProcess->setDisplayFormat(QStringLiteral("PROCESSDATE"), QStringLiteral("dd.MM.yyyy hh:mm AP"));
 
@@ -122,13 +126,27 @@ void TdtmdFireBird::fbdsTestResultAfterScroll()
         m_bttnSendResult->setVisible(!local);
 }
 
+QString WorkingDatabaseFile()
+{
+    return DataDir + ProgramBaseName() + QStringLiteral(".dat");
+}
+
+void ShowConnectionFailure(const std::exception &e)
+{
+    const auto *fb = dynamic_cast<const FbError *>(&e);
+    const QString reason = fb ? DatabaseFailureDetails(*fb, WorkingDatabaseFile()) : QString::fromUtf8(e.what());
+    const QString text = Messages::Text(QStringLiteral("ErrorNoConnect")) + QLatin1Char('\n') + reason;
+    qWarning("%s", qPrintable(text));
+    Messages::ShowText(text, QStringLiteral("ErrorCaption"), MsgBox::Icon::Warning, false);
+}
+
 int ConnectDatabase()
 {
     TdtmdFireBird *dm = dtmdFireBird;
     if (dm->Connection.isConnected())
         return 0;
     try {
-        const QString working = DataDir + ProgramBaseName() + QStringLiteral(".dat");
+        const QString working = WorkingDatabaseFile();
         if (!QFileInfo::exists(working)) {
             // Copy under a temporary name and rename, so an interrupted copy never becomes
             // the working database. A failed copy shows up when the file is opened.
@@ -145,8 +163,8 @@ int ConnectDatabase()
         }
         dm->Connection.attach(working, QStringLiteral("SYSDBA"), kPassword, QStringLiteral("UTF8"));
         return 0;
-    } catch (const std::exception &) {
-        Messages::Show(QStringLiteral("ErrorNoConnect"), QStringLiteral("ErrorCaption"), MsgBox::Icon::Warning);
+    } catch (const std::exception &e) {
+        ShowConnectionFailure(e);
         return -1;
     }
 }

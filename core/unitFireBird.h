@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include "db/FbDataSet.h"
 #include "db/FbDatabase.h"
 #include "db/FbQuery.h"
@@ -58,3 +59,8 @@ extern TdtmdFireBird *dtmdFireBird;
 // Connects the program database, copying the shipped file into the data folder on first
 // use. Returns 0 when connected, -1 after it has shown its own warning.
 int ConnectDatabase();
+// The working database's file: DataDir + the program's name + ".dat".
+QString WorkingDatabaseFile();
+// The warning of a failed connection: the ErrorNoConnect text, then on a new line what is
+// wrong with the working database file (from the error), also written to stderr.
+void ShowConnectionFailure(const std::exception &e);

@@ -109,10 +109,8 @@ bool SendResult(const QString &ResultId, const QString &Ans1, const QString &Ans
 
 bool SendProcessRow(FbDataSet &process, QString *error)
 {
-    const QString key = KeyTextFromId(process.fieldByName(QStringLiteral("MEMBERID")).asString());
-    auto text = [&](const char *blob) {
-        return DecipherBlob(key, process.fieldByName(QString::fromLatin1(blob)).asBytes());
-    };
+    const CipherKey key(KeyTextFromId(process.fieldByName(QStringLiteral("MEMBERID")).asString()));
+    auto text = [&](const char *blob) { return key.decipher(process.fieldByName(QString::fromLatin1(blob)).asBytes()); };
     auto ball = [&](const char *field) { return process.fieldByName(QString::fromLatin1(field)).asInteger(); };
     return SendResult(process.fieldByName(QStringLiteral("ID")).asString(), text("ANSWERS1"), text("ANSWERS2"),
                       text("ANSWERS3"), text("KEYANS1"), text("KEYANS2"), text("KEYANS3"), ball("BALL1"),

@@ -12,16 +12,46 @@ IniFile::IniFile(const QString &fileName) : m_fileName(fileName)
     if (!f.open(QIODevice::ReadOnly))
         return;
     m_exists = true;
-    QByteArray data = f.readAll();
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    const QString text = QString::fromUtf8(data);
-    m_lines = text.split(QLatin1Char('\n'));
-    for (QString &l : m_lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    const QByteArray data = f.readAll();
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        end = end < 0 ? data.size() : end + 1;
+        const QByteArray raw = data.mid(start, end - start);
+        QByteArray body = raw;
+        if (body.endsWith('\n'))
+            body.chop(1);
+        if (body.endsWith('\r'))
+            body.chop(1);
+        if (start == 0 && body.startsWith("\xEF\xBB\xBF"))
+            body.remove(0, 3);
+        if (m_raw.isEmpty() && raw.endsWith('\n'))
+            m_eol = raw.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+        m_raw << raw;
+        m_lines << QString::fromUtf8(body);
+        start = end;
+    }
+}
+
+void IniFile::setLine(int i, const QString &text)
+{
+    QByteArray eol = m_eol;
+    const QByteArray &old = m_raw[i];
+    if (old.endsWith('\n'))
+        eol = old.endsWith("\r\n") ? "\r\n" : "\n";
+    m_lines[i] = text;
+    m_raw[i] = text.toUtf8() + eol;
+    m_dirty = true;
+}
+
+void IniFile::insertLine(int i, const QString &text)
+{
+    // A last line without its line end gets one before anything follows it.
+    if (i > 0 && i == m_raw.size() && !m_raw.last().endsWith('\n'))
+        m_raw.last() += m_eol;
+    m_lines.insert(i, text);
+    m_raw.insert(i, text.toUtf8() + m_eol);
+    m_dirty = true;
 }
 
 static bool isSectionLine(const QString &line, QString *name = nullptr)
@@ -115,26 +145,24 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     const QString line = key + QLatin1Char('=') + value;
     int s = findSection(section);
     if (s < 0) {
-        m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
-        m_dirty = true;
+        insertLine(int(m_lines.size()), QLatin1Char('[') + section + QLatin1Char(']'));
+        insertLine(int(m_lines.size()), line);
         return;
     }
     const int i = findKey(s, key);
     if (i >= 0) {
+        // The value as read (blanks around it are not part of it) decides whether it changed.
         QString k, v;
         splitEntry(m_lines[i], k, v);
-        if (v != value) {
-            m_lines[i] = k + QLatin1Char('=') + value;
-            m_dirty = true;
-        }
+        if (v.trimmed() != value)
+            setLine(i, k + QLatin1Char('=') + value);
         return;
     }
     // Append after the section's last non-blank line.
     int at = sectionEnd(s);
     while (at > s + 1 && m_lines[at - 1].trimmed().isEmpty())
         --at;
-    m_lines.insert(at, line);
-    m_dirty = true;
+    insertLine(at, line);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, qint64 value)
@@ -165,12 +193,14 @@ bool IniFile::updateFile()
 {
     if (m_fileName.isEmpty())
         return false;
+    if (m_exists && !m_dirty)
+        return true;
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QByteArray out;
-    for (const QString &l : m_lines)
-        out += l.toUtf8() + "\r\n";
+    for (const QByteArray &l : m_raw)
+        out += l;
     f.write(out);
     if (!f.commit())
         return false;

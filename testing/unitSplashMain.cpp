@@ -3,6 +3,7 @@
 #include "Browser.h"
 #include "Maximize.h"
 #include "Messages.h"
+#include "Notices.h"
 #include "ui_formSplashMain.h"
 #include "resources/ImageResources.h"
 #include "unitConnector.h"
@@ -107,6 +108,18 @@ void TformSplashMain::Edit1KeyUp(int key)
         Button3Click();
 }
 
+bool IsStorableText(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 void TformSplashMain::Button3Click()
 {
     const int role = m_ui->ComboBox5->currentIndex();
@@ -115,6 +128,12 @@ void TformSplashMain::Button3Click()
 
     if (role == 0 && (lastName.isEmpty() || firstName.isEmpty())) {
         Messages::Show(QStringLiteral("UserNoFam"), QStringLiteral("Attention"), MsgBox::Icon::Information);
+        return;
+    }
+    // Half of a surrogate pair has no UTF-8 form: the database would keep "?" in its place
+    // and the examinee would never be found again under the name typed.
+    if (role == 0 && (!IsStorableText(lastName) || !IsStorableText(firstName))) {
+        Messages::ShowText(Notices::Text("NameBadChars"), QStringLiteral("Attention"), MsgBox::Icon::Information, false);
         return;
     }
 

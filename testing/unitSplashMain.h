@@ -55,4 +55,7 @@ private:
     bool m_imagePressed = false;
 };
 
+// Whether a text can be stored as it is: no half of a surrogate pair without its other half.
+bool IsStorableText(const QString &text);
+
 extern TformSplashMain *formSplashMain;

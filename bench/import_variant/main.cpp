@@ -1,9 +1,10 @@
 // Imports a test-variant file of 150 tasks with about 10 MB of recordings into a fresh copy of
 // the program database, and copies the same rows into another fresh copy with nothing but
 // prepared statements in one transaction (the least the engine can be asked to do). Each is
-// run three times, alternating; prints the best times and their ratio.
-// Usage: bench_import_variant [tasks] [megabytes of audio]
-#include "FileConnection.h"
+// run at least five times, alternating; the first import (the first use of the file and the
+// program's code paths) and the later ones are each compared with the fastest bare copy.
+// Usage: bench_import_variant [--runs N] [tasks] [megabytes of audio]
+#include "foreigndb/ForeignDbReader.h"
 #include "VariantImport.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
@@ -21,6 +22,9 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <vector>
+
+#include "BenchStats.h"
 
 namespace {
 
@@ -123,7 +127,7 @@ double importSeconds(const QString &file, const QString &program, QWidget &windo
 {
     FbDatabase db;
     db.attach(program);
-    FileConnection conn;
+    ForeignDbReader conn;
     VariantImport imp(conn, db);
     QElapsedTimer sinceShown;
     imp.progress = [&](int table, int count, int row) {
@@ -187,6 +191,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int runs = TakeRunsOption(argc, argv);
     QApplication app(argc, argv);
     const int tasks = argc > 1 ? QByteArray(argv[1]).toInt() : 150;
     const int megabytes = argc > 2 ? QByteArray(argv[2]).toInt() : 10;
@@ -197,16 +202,22 @@ int main(int argc, char **argv)
         std::printf("variant file: %d tasks, %.1f MB\n", tasks, QFile(file).size() / 1048576.0);
         QWidget window;
         window.show();
-        double bestImport = 1e9, bestBare = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        std::vector<double> imports, bares;
+        for (int run = 0; run < runs; ++run) {
             const double b = bareCopySeconds(file, freshProgramDatabase(dir, QStringLiteral("bare.dat")));
             const double i = importSeconds(file, freshProgramDatabase(dir, QStringLiteral("import.dat")), window);
             std::printf("run %d: import %.3f s, bare copy %.3f s\n", run + 1, i, b);
-            bestImport = qMin(bestImport, i);
-            bestBare = qMin(bestBare, b);
+            imports.push_back(i);
+            bares.push_back(b);
         }
-        std::printf("best: import %.3f s, bare copy %.3f s, ratio %.2f (goal <= 1.5)\n", bestImport, bestBare,
-                    bestImport / bestBare);
+        const double bare = Minimum(bares);
+        std::vector<double> first{imports.front() / bare}, later;
+        for (size_t k = 1; k < imports.size(); ++k)
+            later.push_back(imports[k] / bare);
+        std::printf("import: first %.3f s, later median %.3f s; bare copy min %.3f s\n", imports.front(),
+                    Median(std::vector<double>(imports.begin() + 1, imports.end())), bare);
+        PrintRatioLine("import_variant_first", first, 1.2);
+        PrintRatioLine("import_variant", later, 1.2);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,8 +1,12 @@
 // Reloads the results journal of the main window (LoadTestResultList: the journal query, the
-// fetch of every row and the grid's column set-up) over 100 000 stored results, then runs the
-// same statement through isql-fb with its output thrown away; prints both times and their
-// ratio. Runs in temporary folders of its own, with the shipped database from the build
-// folder. Usage: bench_journal_load [results]
+// fetch of every row and the grid's column set-up) over 100 000 stored results and compares it
+// with isql-fb running the same statement with its output thrown away. Each run attaches the
+// program's connection afresh: its first load (what the user sees after the start) is compared
+// with isql's first fetch, later loads with isql's fetch of the same rows again. Also prints the
+// heap the loaded journal holds per row, the resident memory after the journal is closed, and
+// how the load time grows from 100 000 to 300 000 results (goal: at most 3.5 times).
+// Runs in temporary folders of its own, with the shipped database from the build folder.
+// Usage: bench_journal_load [--runs N] [results]
 #include "admin/ProgramObjects.h"
 #include "admin/unitUserData.h"
 #include "core/unitConnector.h"
@@ -14,6 +18,7 @@
 #include "db/FbStatement.h"
 #include "MsgBox.h"
 
+#include "BenchStats.h"
 #include "IsqlComparison.h"
 
 #include <QApplication>
@@ -25,15 +30,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
+#include <vector>
 
-// Members with names and results spread over three years, a fifth of them local.
-static void fillResults(int results)
+// Members with names (made with the first batch only) and results spread over three years, a
+// fifth of them local.
+static void fillResults(int results, bool members = true)
 {
     FbTransaction tr(dtmdFireBird->Connection);
     FbStatement st(dtmdFireBird->Connection);
     st.prepare(tr, QStringLiteral(
                        "execute block as declare i integer = 0; begin"
-                       " while (i < 1000) do begin"
+                       " while (i < %2) do begin"
                        " insert into tsmember (id, lastname, firstname) values"
                        " (char_to_uuid(lpad(:i, 8, '0') || '-0000-4000-8000-000000000000'), 'Lastname ' || :i, 'Firstname ' || :i);"
                        " i = i + 1; end"
@@ -47,14 +55,40 @@ static void fillResults(int results)
                        " dateadd(-mod(:i * 7919, 1000000) minute to timestamp '2026-01-01 00:00:00'),"
                        " 15, 20, 15, mod(:i, 2));"
                        " i = i + 1; end end")
-                       .arg(results),
+                       .arg(results)
+                       .arg(members ? 1000 : 0),
                false);
     st.execute(tr);
     tr.commit();
 }
 
+namespace {
+
+double loadSeconds(int expected)
+{
+    QElapsedTimer t;
+    t.start();
+    formUserData->LoadTestResultList(QString(), QString(), QString());
+    const double s = t.nsecsElapsed() / 1e9;
+    const int rows = formUserData->resultGridModel()->rowCount();
+    if (rows != expected)
+        throw FbError(QStringLiteral("the grid shows %1 rows instead of %2").arg(rows).arg(expected));
+    return s;
+}
+
+// A fresh attachment: the engine's page cache starts empty, as after the program's start.
+void reconnect()
+{
+    dtmdFireBird->Connection.detach();
+    if (ConnectDatabase() != 0)
+        throw FbError(QStringLiteral("cannot attach again"));
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    const int runs = TakeRunsOption(argc, argv);
     QTemporaryDir root;
     for (const char *sub : {"data", "config", "runtime", "app"})
         QDir(root.path()).mkpath(QString::fromLatin1(sub));
@@ -84,7 +118,7 @@ int main(int argc, char **argv)
 
     QString statement;
     QString workingFile;
-    double load = 0;
+    std::vector<double> first, later;
     try {
         if (ConnectDatabase() != 0)
             return 1;
@@ -93,24 +127,65 @@ int main(int argc, char **argv)
         formUserData->show();
         formUserData->FormActivate();   // binds the grids and loads the journal once
 
-        QElapsedTimer t;
-        t.start();
-        formUserData->LoadTestResultList(QString(), QString(), QString());
-        load = t.nsecsElapsed() / 1e9;
-        const int rows = formUserData->resultGridModel()->rowCount();
-        if (rows != results) {
-            std::fprintf(stderr, "the grid shows %d rows instead of %d\n", rows, results);
-            return 1;
+        // Heap held by the loaded journal, and what stays resident once it is closed.
+        FbDataSet *journal = dtmdFireBird->fbdsTestResult;
+        journal->close();
+        malloc_trim(0);
+        const long long heapBefore = HeapInUse();
+        const long long rssBefore = ResidentBytes();
+        loadSeconds(results);
+        const long long heapLoaded = HeapInUse();
+        const long long rssLoaded = ResidentBytes();
+        journal->close();
+        const long long rssClosed = ResidentBytes();
+        std::printf("journal heap: %.0f bytes per row (%.1f MB for %d rows); resident: %.1f MB before, %.1f MB loaded,"
+                    " %.1f MB after closing\n",
+                    double(heapLoaded - heapBefore) / results, (heapLoaded - heapBefore) / 1048576.0, results,
+                    rssBefore / 1048576.0, rssLoaded / 1048576.0, rssClosed / 1048576.0);
+
+        for (int run = 0; run < runs; ++run) {
+            reconnect();
+            first.push_back(loadSeconds(results));
+            later.push_back(loadSeconds(results));
+            later.push_back(loadSeconds(results));
         }
         statement = dtmdFireBird->fbdsTestResult->selectSql();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::printf("LoadTestResultList (%d results into the grid): %.3f s\n", results, load);
+    std::printf("LoadTestResultList (%d results into the grid), median of %d runs: first %.3f s, later %.3f s\n",
+                results, runs, Median(first), Median(later));
 
-    // The embedded engine keeps the file to itself: the connection goes before isql runs.
+    // The embedded engine keeps the file to itself: the connection goes while isql runs.
+    dtmdFireBird->Connection.detach();
+    const IsqlFetch isql = MeasureIsqlFetch(workingFile, statement, root.path(), runs);
+
+    // Growth: the same load over three times the results.
+    std::vector<double> growth;
+    try {
+        if (ConnectDatabase() != 0)
+            return 1;
+        fillResults(2 * results, false);
+        const double base = Median(later);
+        loadSeconds(3 * results);
+        for (int run = 0; run < runs; ++run)
+            growth.push_back(loadSeconds(3 * results) / base);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     DestroyProgramObjects();
 
-    return CompareWithIsql(workingFile, statement, load, "LoadTestResultList", root.path());
+    PrintRatioLine("journal_growth_300k", growth, 3.5);
+    if (!isql.available || isql.failed)
+        return isql.failed ? 1 : 0;
+    std::vector<double> coldRatios, warmRatios;
+    for (double s : first)
+        coldRatios.push_back(s / isql.cold);
+    for (double s : later)
+        warmRatios.push_back(s / isql.warm);
+    PrintRatioLine("journal_load_later", warmRatios, 0.9);
+    PrintRatioLine("journal_load", coldRatios, 1.0);
+    return 0;
 }

@@ -1,11 +1,12 @@
 // Opens the analysis dataset over 10 000 stored results (every row fetched, six blobs
-// deciphered and three sections recounted per row) and compares it with two bare loops over
-// the same 60 000 blobs: reading them with a plain streaming query and deciphering each, and
-// deciphering them from memory alone, and with the analysis statement itself streamed and
-// deciphered. Prints the times and the ratios to OpenProcessData (goal: at most 1.5 against
-// the read-and-decipher loop).
-// Usage: bench_process_data [results] [path of ostrel.dat]
+// deciphered and three sections recounted per row) and compares it with a bare loop over the
+// same rows that reads the six blobs inline (cast to octet strings in the statement) and
+// deciphers each. Each run attaches afresh and times both sides twice: the first time (empty
+// page cache) and again. Goal: at most 1.2 times the loop. Also prints, for information, a
+// streaming read through blob handles and deciphering from memory alone.
+// Usage: bench_process_data [--runs N] [results] [path of ostrel.dat]
 #include "db/FbQuery.h"
+#include "db/FbStatement.h"
 #include "db/FbTransaction.h"
 #include "unitConnector.h"
 #include "unitCrypt.h"
@@ -17,10 +18,13 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "BenchStats.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -70,10 +74,53 @@ void Fill(int results)
     tr.commit();
 }
 
+// The bare loop: the six blobs inline in the statement's message, one key per row.
+qint64 InlineLoop(int &rows)
+{
+    static const QString sql = QStringLiteral(
+        "select uuid_to_char(tsresult.memberid), cast(answers1 as varchar(8000) character set octets),"
+        " cast(answers2 as varchar(8000) character set octets), cast(answers3 as varchar(8000) character set octets),"
+        " cast(keyans1 as varchar(8000) character set octets), cast(keyans2 as varchar(8000) character set octets),"
+        " cast(keyans3 as varchar(8000) character set octets)"
+        " from tsresult inner join tsmember on tsresult.memberid = tsmember.id");
+    FbTransaction tr(dtmdFireBird->Connection);
+    FbStatement st(dtmdFireBird->Connection);
+    st.prepare(tr, sql);
+    st.openCursor(tr);
+    QVector<QVariant> row;
+    qint64 checksum = 0;
+    rows = 0;
+    while (st.fetch(row)) {
+        const QString key = KeyTextFromId(row[0].toString());
+        for (int c = 1; c <= 6; ++c)
+            checksum += DecipherBlob(key, row[c].toByteArray()).size();
+        ++rows;
+    }
+    tr.commit();
+    return checksum;
+}
+
+void Reattach()
+{
+    FbDatabase &db = dtmdFireBird->Connection;
+    const QString path = db.path();
+    db.detach();
+    db.attach(path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"));
+}
+
+double Seconds(const std::function<void()> &run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return t.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const int runs = TakeRunsOption(argc, argv);
     QCoreApplication app(argc, argv);
     const int results = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     const QString shipped = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(OSTREL_BUILD_DIR "/ostrel.dat");
@@ -89,35 +136,31 @@ int main(int argc, char **argv)
         dtmdFireBird->Connection.attach(path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"));
         Fill(results);
 
-        // Each measurement is the best of three runs, after one unmeasured opening that warms
-        // the engine's page cache.
-        OpenProcessData(QString());
-        const int rows = dtmdFireBird->fbtbProcess->recordCount();
-        const QString analysisSql = dtmdFireBird->fbtbProcess->selectSql();
-        dtmdFireBird->fbtbProcess->close();
-        auto best = [](const std::function<void()> &run) {
-            double min = 0;
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer t;
-                t.start();
-                run();
-                const double s = t.nsecsElapsed() / 1e9;
-                min = i == 0 ? s : std::min(min, s);
-            }
-            return min;
-        };
-
-        const double analysis = best([] {
-            OpenProcessData(QString());
-            dtmdFireBird->fbtbProcess->close();
-        });
-
-        // Reading the same blobs with a streaming query and deciphering each.
-        QVector<QPair<QString, QByteArray>> blobs;
+        std::vector<double> oursFirst, oursLater, loopFirst, loopLater;
+        int rows = 0, loopRows = 0;
         qint64 checksum = 0;
-        const double readLoop = best([&] {
-            blobs.clear();
-            blobs.reserve(rows * 6);
+        auto analysis = [&] {
+            OpenProcessData(QString());
+            rows = dtmdFireBird->fbtbProcess->recordCount();
+            dtmdFireBird->fbtbProcess->close();
+        };
+        auto loop = [&] { checksum += InlineLoop(loopRows); };
+        for (int run = 0; run < runs; ++run) {
+            Reattach();
+            oursFirst.push_back(Seconds(analysis));
+            oursLater.push_back(Seconds(analysis));
+            Reattach();
+            loopFirst.push_back(Seconds(loop));
+            loopLater.push_back(Seconds(loop));
+        }
+        if (rows != results || loopRows != results) {
+            std::fprintf(stderr, "%d analysis rows and %d loop rows instead of %d\n", rows, loopRows, results);
+            return 1;
+        }
+
+        // For information: blobs read through their handles, and deciphering alone.
+        QVector<QPair<QString, QByteArray>> blobs;
+        const double readLoop = Seconds([&] {
             FbQuery q(dtmdFireBird->Connection);
             for (q.execute(QStringLiteral("select uuid_to_char(tsresult.memberid), answers1, answers2, answers3, keyans1, "
                                           "keyans2, keyans3 from tsresult inner join tsmember on tsresult.memberid = tsmember.id"));
@@ -130,29 +173,22 @@ int main(int argc, char **argv)
                 }
             }
         });
-
-        // Deciphering them from memory only.
-        const double decipherLoop = best([&] {
+        const double decipherLoop = Seconds([&] {
             for (const auto &b : std::as_const(blobs))
                 checksum += DecipherBlob(b.first, b.second).size();
         });
 
-        // The analysis statement itself, streamed, with the same decipherings.
-        const double sameSqlLoop = best([&] {
-            FbQuery q(dtmdFireBird->Connection);
-            for (q.execute(analysisSql); !q.eof(); q.next()) {
-                const QString key = KeyTextFromId(q.fieldByName(QStringLiteral("MEMBERID")).asString());
-                for (const char *c : {"ANSWERS1", "ANSWERS2", "ANSWERS3", "KEYANS1", "KEYANS2", "KEYANS3"})
-                    checksum += DecipherBlob(key, q.fieldByName(QLatin1String(c)).asBytes()).size();
-            }
-        });
-
         std::printf("results: %d rows, %lld blobs (checksum %lld)\n", rows, qint64(blobs.size()), checksum);
-        std::printf("OpenProcessData:                 %.3f s\n", analysis);
-        std::printf("read and decipher loop:          %.3f s  ratio %.2f\n", readLoop, analysis / readLoop);
-        std::printf("decipher loop (blobs in memory): %.3f s  ratio %.2f\n", decipherLoop, analysis / decipherLoop);
-        std::printf("analysis statement streamed and deciphered: %.3f s  ratio %.2f\n", sameSqlLoop,
-                    analysis / sameSqlLoop);
+        std::printf("median of %d runs: OpenProcessData first %.3f s, later %.3f s; inline loop first %.3f s, later %.3f s\n",
+                    runs, Median(oursFirst), Median(oursLater), Median(loopFirst), Median(loopLater));
+        std::printf("blob-handle read and decipher loop: %.3f s; decipher alone: %.3f s\n", readLoop, decipherLoop);
+        std::vector<double> cold, warm;
+        for (double s : oursFirst)
+            cold.push_back(s / Minimum(loopFirst));
+        for (double s : oursLater)
+            warm.push_back(s / Minimum(loopLater));
+        PrintRatioLine("process_data_later", warm, 1.2);
+        PrintRatioLine("process_data", cold, 1.2);
         delete dtmdFireBird;
         dtmdFireBird = nullptr;
     } catch (const std::exception &e) {

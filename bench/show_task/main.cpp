@@ -1,7 +1,8 @@
 // Builds the display of one group of 24 tasks (a text material, question, four options and
-// a question ending per task, as RTF fragments of the kind the variant files carry) again
-// and again, and prints the median time against one frame at 60 Hz (16.7 ms).
-// Usage: bench_show_task [runs]
+// a question ending per task, as RTF fragments of the kind the variant files carry) and paints
+// the window, again and again, and prints the time until it is painted against one frame at
+// 60 Hz (16.7 ms): the first display apart, then the median of the others (goal: half a frame).
+// Usage: bench_show_task [--runs N | runs]
 #include "Application.h"
 #include "MsgBox.h"
 #include "db/FbQuery.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
+
+#include "BenchStats.h"
 #include <cstdio>
 #include <vector>
 
@@ -63,8 +66,9 @@ int main(int argc, char **argv)
     QDir().mkpath(home.filePath(QStringLiteral("run")));
     QFile::setPermissions(home.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
+    const int optionRuns = TakeRunsOption(argc, argv, 50);
     Application app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 50;
+    const int runs = argc > 1 ? qMax(5, QByteArray(argv[1]).toInt()) : optionRuns;
 
     LangInitialization();
     formLang = new TformLang;
@@ -128,20 +132,26 @@ int main(int argc, char **argv)
         formMain->show();   // builds the test and shows the first group
         QCoreApplication::processEvents();
 
+        // The first group was shown by the window itself; this first display of the benchmark is
+        // still the first of its kind for the views' caches.
+        const double budget = 1000.0 / 60.0;
         std::vector<double> ms;
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
             formMain->DecodeShowTask(Section(1));
+            formMain->repaint();   // paints the whole window now, children included
             ms.push_back(t.nsecsElapsed() / 1e6);
             QCoreApplication::processEvents();
         }
-        std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2];
-        const double budget = 1000.0 / 60.0;
-        std::printf("DecodeShowTask, 24 tasks: median %.2f ms over %d runs (min %.2f, max %.2f)\n", median, runs, ms.front(),
-                    ms.back());
-        std::printf("frame budget %.1f ms; ratio %.2f\n", budget, median / budget);
+        const std::vector<double> later(ms.begin() + 1, ms.end());
+        std::printf("group of 24 tasks shown and painted: first %.2f ms, later median %.2f ms over %d runs (min %.2f)\n",
+                    ms.front(), Median(later), runs - 1, Minimum(later));
+        std::vector<double> firstRatio{ms.front() / budget}, ratios;
+        for (double v : later)
+            ratios.push_back(v / budget);
+        PrintRatioLine("show_task_first", firstRatio, 0.5);
+        PrintRatioLine("show_task", ratios, 0.5);
         formMain->Timer1->stop();
         formMain->Timer2->stop();
         delete formMain;

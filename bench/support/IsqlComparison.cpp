@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -23,38 +24,49 @@ double isqlSeconds(const QString &isql, const QString &db, const QString &script
     return t.nsecsElapsed() / 1e9;
 }
 
-void writeFile(const QString &path, const QByteArray &text)
+QString writeScript(const QDir &dir, const char *name, const QString &statement, int times)
 {
+    QByteArray text = "set names utf8;\n";
+    for (int i = 0; i < times; ++i)
+        text += statement.toUtf8() + ";\n";
+    if (times == 0)
+        text += "select 1 from rdb$database;\n";
+    const QString path = dir.filePath(QString::fromLatin1(name));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
         f.write(text);
+    return path;
 }
 
 } // namespace
 
-int CompareWithIsql(const QString &database, const QString &statement, double ours, const char *ourName,
-                    const QString &workDir)
+IsqlFetch MeasureIsqlFetch(const QString &database, const QString &statement, const QString &workDir, int runs)
 {
+    IsqlFetch r;
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     if (isql.isEmpty()) {
         std::printf("isql-fb not found (package firebird3.0-utils); no comparison\n");
-        return 0;
+        return r;
     }
+    r.available = true;
     const QDir dir(workDir);
-    const QString full = dir.filePath(QStringLiteral("full.sql"));
-    const QString empty = dir.filePath(QStringLiteral("empty.sql"));
-    writeFile(full, "set names utf8;\n" + statement.toUtf8() + ";\n");
-    writeFile(empty, "set names utf8;\nselect 1 from rdb$database;\n");
-    const double start = isqlSeconds(isql, database, empty);
-    const double total = isqlSeconds(isql, database, full);
-    if (start < 0 || total < 0) {
-        std::printf("isql-fb failed\n");
-        return 1;
+    const QString scripts[3] = {writeScript(dir, "isql0.sql", statement, 0), writeScript(dir, "isql1.sql", statement, 1),
+                                writeScript(dir, "isql2.sql", statement, 2)};
+    double best[3] = {1e30, 1e30, 1e30};
+    for (int run = 0; run < runs; ++run) {
+        for (int s = 0; s < 3; ++s) {
+            const double t = isqlSeconds(isql, database, scripts[s]);
+            if (t < 0) {
+                std::printf("isql-fb failed\n");
+                r.failed = true;
+                return r;
+            }
+            best[s] = std::min(best[s], t);
+        }
     }
-    std::printf("isql-fb (same statement, output to /dev/null): %.3f s, of which start and attach %.3f s\n", total,
-                start);
-    const double isqlFetch = qMax(1e-6, total - start);
-    std::printf("ratio %s / isql-fb: %.2f (against isql's fetch alone: %.2f)\n", ourName, ours / total,
-                ours / isqlFetch);
-    return 0;
+    r.cold = std::max(1e-6, best[1] - best[0]);
+    r.warm = std::max(1e-6, best[2] - best[1]);
+    std::printf("isql-fb (output to /dev/null, min of %d runs): start and attach %.3f s, first fetch %.3f s,"
+                " later fetch %.3f s\n", runs, best[0], r.cold, r.warm);
+    return r;
 }

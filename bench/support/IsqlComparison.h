@@ -1,10 +1,19 @@
 #pragma once
 #include <QString>
 
-// Runs `statement` on `database` through the engine's own isql-fb with its output thrown
-// away, once as is and once with a trivial select (isql's start and attach), and prints its
-// time against `ours` seconds taken by our code `ourName`. Script files go to `workDir`.
-// Returns the exit code for the benchmark's main: 0, or 1 when isql-fb failed. Without
-// isql-fb (package firebird3.0-utils) it says so and returns 0.
-int CompareWithIsql(const QString &database, const QString &statement, double ours, const char *ourName,
-                    const QString &workDir);
+// The engine's own isql-fb running a statement on a database with its output thrown away.
+// Each time is the minimum of `runs` runs of one script, with what the script shares with a
+// shorter one subtracted:
+// - cold: the statement once, less a trivial select (isql's start and attach): the fetch in a
+//   fresh engine whose page cache is empty, as our first load after attaching;
+// - warm: the statement twice, less the statement once: the fetch in an engine that has just
+//   read the same rows, as our later loads.
+// The database must not be attached by this process (the embedded engine keeps the file).
+struct IsqlFetch
+{
+    bool available = false; // isql-fb found (package firebird3.0-utils)
+    bool failed = false;    // it ran but reported an error
+    double cold = 0;
+    double warm = 0;
+};
+IsqlFetch MeasureIsqlFetch(const QString &database, const QString &statement, const QString &workDir, int runs);

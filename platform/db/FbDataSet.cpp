@@ -5,6 +5,8 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 
+#include <atomic>
+
 // Emits aboutToReset() now and reset() when it goes out of scope (also when opening fails),
 // unless the controls are disabled.
 class FbDataSet::ResetNotice
@@ -121,6 +123,8 @@ void FbDataSet::buildFields(const QVector<FbColumn> &columns, QVector<int> &sour
     m_fields.clear();
     m_fieldIndex.clear();
     sourceOf.clear();
+    static std::atomic<quint64> generations{0};
+    m_fieldsGeneration = ++generations;
     QVector<bool> placed(m_extra.size(), false);
     auto add = [&](const FbColumn &col, FbField::Origin origin, int source) {
         const int index = int(m_fields.size());
@@ -158,6 +162,62 @@ void FbDataSet::buildFields(const QVector<FbColumn> &columns, QVector<int> &sour
     }
 }
 
+// Thrown by fetchAll when a blob did not fit the inline limit.
+struct FbDataSet::InlineBlobTooLong
+{
+};
+
+void FbDataSet::fetchAll(unsigned inlineBlobLimit)
+{
+    clearRows();
+    QVector<int> sourceOf;
+    int filterIndex = -1;
+    qsizetype columnCount = 0;
+    const QStringList selects = QStringList{m_selectSql} + m_moreSelects;
+    for (int part = 0; part < selects.size(); ++part) {
+        FbStatement st(m_db);
+        st.prepare(*m_read, selects[part]);
+        for (const QString &name : st.paramNames())
+            st.setParam(name, m_params.value(name));
+        if (part == 0) {
+            buildFields(st.columns(), sourceOf);
+            m_rows.reset(int(m_fields.size()));
+            columnCount = st.columns().size();
+            if (m_filter)
+                filterIndex = fieldByName(m_filterField).index();
+        } else if (st.columns().size() != columnCount) {
+            throw FbError(QStringLiteral("The selects of a dataset give different columns"));
+        }
+        st.setInlineBlobLimit(inlineBlobLimit);
+        st.openCursor(*m_read);
+        QVector<QVariant> raw;
+        QVector<QVariant> row(int(m_fields.size()));
+        for (;;) {
+            try {
+                if (!st.fetch(raw))
+                    break;
+            } catch (const FbError &) {
+                if (st.inlineBlobTooLong())
+                    throw InlineBlobTooLong();
+                throw;
+            }
+            for (int i = 0; i < row.size(); ++i) {
+                const int src = sourceOf[i];
+                const FbField &f = *m_fields[size_t(i)];
+                if (src < 0 || f.isCalculated()) {
+                    row[i] = QVariant();
+                    continue;
+                }
+                row[i] = f.isClientOnly() ? FbField::convert(raw[src], f.kind(), f.width(), f.name()) : raw[src];
+            }
+            if (filterIndex >= 0 && !m_filter(row[filterIndex]))
+                continue;
+            m_rows.appendRow(row);
+        }
+        st.free();
+    }
+}
+
 void FbDataSet::open()
 {
     if (isOpen())
@@ -168,44 +228,17 @@ void FbDataSet::open()
         ResetNotice notice(*this);
         const bool started = !m_read->isActive();
         try {
-            QVector<int> sourceOf;
-            int filterIndex = -1;
-            qsizetype columnCount = 0;
-            const QStringList selects = QStringList{m_selectSql} + m_moreSelects;
-            for (int part = 0; part < selects.size(); ++part) {
-                FbStatement st(m_db);
-                st.prepare(*m_read, selects[part]);
-                for (const QString &name : st.paramNames())
-                    st.setParam(name, m_params.value(name));
-                if (part == 0) {
-                    buildFields(st.columns(), sourceOf);
-                    columnCount = st.columns().size();
-                    if (m_filter)
-                        filterIndex = fieldByName(m_filterField).index();
-                } else if (st.columns().size() != columnCount) {
-                    throw FbError(QStringLiteral("The selects of a dataset give different columns"));
-                }
-                st.openCursor(*m_read);
-                QVector<QVariant> raw;
-                while (st.fetch(raw)) {
-                    QVector<QVariant> row(int(m_fields.size()));
-                    for (int i = 0; i < row.size(); ++i) {
-                        const int src = sourceOf[i];
-                        const FbField &f = *m_fields[size_t(i)];
-                        if (src < 0 || f.isCalculated())
-                            continue;
-                        row[i] = f.isClientOnly() ? FbField::convert(raw[src], f.kind(), f.width(), f.name()) : raw[src];
-                    }
-                    if (filterIndex >= 0 && !m_filter(row[filterIndex]))
-                        continue;
-                    m_rows.append(std::move(row));
-                }
-                st.free();
+            // With inline blobs a too long one fails the fetch: every row is read again
+            // through blob handles.
+            try {
+                fetchAll(m_inlineBlobLimit);
+            } catch (const InlineBlobTooLong &) {
+                fetchAll(0);
             }
             if (started)
                 m_read->commit();
             m_state = State::Browse;
-            for (int r = 0; r < m_rows.size(); ++r)
+            for (int r = 0; r < m_rows.rowCount(); ++r)
                 calculate(r);
         } catch (...) {
             clearRows();
@@ -218,14 +251,14 @@ void FbDataSet::open()
             }
             throw;
         }
-        m_row = m_rows.isEmpty() ? -1 : 0;
+        m_row = isEmpty() ? -1 : 0;
         m_bof = true;
-        m_eof = m_rows.isEmpty();
+        m_eof = isEmpty();
         if (m_disabled > 0)
             m_scrollPending = true;
     }
     emit afterOpen();
-    if (!m_rows.isEmpty() && m_disabled == 0)
+    if (!isEmpty() && m_disabled == 0)
         emit afterScroll();
 }
 
@@ -290,7 +323,7 @@ void FbDataSet::calculate(int row)
     m_calcRow = row;
     for (const auto &f : m_fields)
         if (f->isCalculated())
-            m_rows[row][f->index()] = QVariant();
+            m_rows.setValue(row, f->index(), QVariant());
     m_calc(*this);
 }
 
@@ -320,8 +353,8 @@ void FbDataSet::moveTo(int row)
 
 void FbDataSet::setRow(int row)
 {
-    if (row < 0 || row >= m_rows.size())
-        throw FbError(QStringLiteral("Row %1 is out of range (the dataset has %2 rows)").arg(row).arg(m_rows.size()));
+    if (row < 0 || row >= recordCount())
+        throw FbError(QStringLiteral("Row %1 is out of range (the dataset has %2 rows)").arg(row).arg(recordCount()));
     checkBrowse();
     m_eof = m_bof = false;
     moveTo(row);
@@ -331,16 +364,16 @@ void FbDataSet::first()
 {
     checkBrowse();
     m_bof = true;
-    m_eof = m_rows.isEmpty();
-    moveTo(m_rows.isEmpty() ? -1 : 0);
+    m_eof = isEmpty();
+    moveTo(isEmpty() ? -1 : 0);
 }
 
 void FbDataSet::last()
 {
     checkBrowse();
     m_eof = true;
-    m_bof = m_rows.isEmpty();
-    moveTo(int(m_rows.size()) - 1);
+    m_bof = isEmpty();
+    moveTo(recordCount() - 1);
 }
 
 void FbDataSet::next()
@@ -356,11 +389,11 @@ void FbDataSet::prior()
 int FbDataSet::moveBy(int distance)
 {
     checkBrowse();
-    if (m_rows.isEmpty()) {
+    if (isEmpty()) {
         m_eof = m_bof = true;
         return 0;
     }
-    const qint64 target = qBound<qint64>(0, qint64(m_row) + distance, m_rows.size() - 1);
+    const qint64 target = qBound<qint64>(0, qint64(m_row) + distance, qint64(recordCount()) - 1);
     const int moved = int(target - m_row);
     m_eof = distance > 0 && moved < distance;
     m_bof = distance < 0 && moved > distance;
@@ -404,10 +437,10 @@ bool FbDataSet::locate(const QStringList &fieldNames, const QVariantList &values
     for (const QString &n : fieldNames)
         idx.append(fieldByName(n.trimmed()).index());
     checkBrowse();
-    for (int r = 0; r < m_rows.size(); ++r) {
+    for (int r = 0; r < recordCount(); ++r) {
         bool all = true;
         for (int k = 0; k < idx.size() && all; ++k)
-            all = sameValue(*m_fields[size_t(idx[k])], m_rows[r][idx[k]], values[k], options);
+            all = sameValue(*m_fields[size_t(idx[k])], m_rows.value(r, idx[k]), values[k], options);
         if (all) {
             m_eof = m_bof = false;
             moveTo(r);
@@ -432,7 +465,7 @@ void FbDataSet::edit()
         return;
     if (m_row < 0)
         throw FbError(QStringLiteral("The dataset has no row to edit"));
-    m_editBuf = m_rows[m_row];
+    m_editBuf = m_rows.row(m_row);
     m_state = State::Edit;
 }
 
@@ -442,11 +475,11 @@ void FbDataSet::post()
         return;
     bool stored = false;
     for (const auto &f : m_fields)
-        if (f->origin() == FbField::Origin::Database && !(m_editBuf[f->index()] == m_rows[m_row][f->index()]))
+        if (f->origin() == FbField::Origin::Database && !(m_editBuf[f->index()] == m_rows.value(m_row, f->index())))
             stored = true;
     if (stored)
-        runUpdate(m_editBuf, m_rows[m_row]); // on failure the row stays in edit
-    m_rows[m_row] = m_editBuf;
+        runUpdate(m_editBuf, m_rows.row(m_row)); // on failure the row stays in edit
+    m_rows.setRow(m_row, m_editBuf);
     m_editBuf.clear();
     m_state = State::Browse;
     calculate(m_row);
@@ -525,11 +558,11 @@ void FbDataSet::enableControls()
 
 QVariant FbDataSet::valueAt(int row, int fieldIndex) const
 {
-    if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
+    if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
         return QVariant();
     if (m_state == State::Edit && row == m_row && m_calcRow < 0)
         return m_editBuf[fieldIndex];
-    return m_rows[row][fieldIndex];
+    return m_rows.value(row, fieldIndex);
 }
 
 QVariant FbDataSet::fieldValue(int index) const
@@ -543,7 +576,7 @@ void FbDataSet::setFieldValue(int index, const QVariant &value)
     if (m_calcRow >= 0) {
         if (!f.isCalculated())
             throw FbError(QStringLiteral("Only calculated fields can be set while calculating (field '%1')").arg(f.name()));
-        m_rows[m_calcRow][index] = value;
+        m_rows.setValue(m_calcRow, index, value);
         return;
     }
     if (f.isCalculated())

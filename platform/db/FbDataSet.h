@@ -1,5 +1,6 @@
 #pragma once
 #include "FbField.h"
+#include "FbRowStore.h"
 
 #include <QHash>
 #include <QObject>
@@ -70,6 +71,13 @@ public:
     void addCalcField(const QString &name, FbFieldKind kind, int width = 0);
     void clearExtraFields();
     void setCalcFieldsHandler(std::function<void(FbDataSet &)> handler) { m_calc = std::move(handler); }
+    // A number that changes whenever the fields are made anew (at each opening) and is never
+    // given to another dataset's fields: a calc handler that keeps the fields it looked up by
+    // name looks them up again when it differs.
+    quint64 fieldsGeneration() const { return m_fieldsGeneration; }
+    // Blob columns are read inside the rows when they hold at most this many bytes (0: never,
+    // the default); a longer blob makes the opening read every row again through blob handles.
+    void setInlineBlobLimit(unsigned bytes) { m_inlineBlobLimit = bytes; }
     // A display format given to the field of that name at every opening (see FbField).
     void setDisplayFormat(const QString &fieldName, const QString &format);
 
@@ -84,8 +92,8 @@ public:
     FbField *findField(const QString &name);
     int fieldIndex(const QString &name) const;  // -1 when absent
 
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const { return m_rows.rowCount(); }
+    bool isEmpty() const { return m_rows.rowCount() == 0; }
     int row() const { return m_row; }         // 0-based, -1 without rows
     void setRow(int row);                     // throws for a row out of range
     int recNo() const { return m_row + 1; }   // 1-based, 0 without rows
@@ -135,9 +143,11 @@ private:
         FbField::Origin origin;
     };
     class ResetNotice;
+    struct InlineBlobTooLong;
 
     void addExtra(const QString &name, FbFieldKind kind, int width, FbField::Origin origin);
     void buildFields(const QVector<FbColumn> &columns, QVector<int> &sourceOf);
+    void fetchAll(unsigned inlineBlobLimit);
     void calculate(int row);
     void checkBrowse();
     void moveTo(int row);
@@ -163,10 +173,12 @@ private:
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<FbField>> m_fields;
     QHash<QString, int> m_fieldIndex;
-    QVector<QVector<QVariant>> m_rows;
+    FbRowStore m_rows;
     QVector<QVariant> m_editBuf;
     int m_row = -1;
     int m_calcRow = -1;
+    quint64 m_fieldsGeneration = 0;
+    unsigned m_inlineBlobLimit = 0;
     bool m_eof = true;
     bool m_bof = true;
 

@@ -79,3 +79,41 @@ FbError FbEngine::errorFromStatus(const IStatus *status)
     }
     return FbError(QString::fromUtf8(buffer).trimmed(), codes);
 }
+
+namespace {
+
+struct ThreadStatus
+{
+    Firebird::IStatus *status = nullptr;
+    bool inUse = false;
+    ~ThreadStatus()
+    {
+        if (status)
+            status->dispose();
+    }
+};
+thread_local ThreadStatus threadStatus;
+
+} // namespace
+
+FbEngine::StatusLease::StatusLease()
+{
+    own = threadStatus.inUse;
+    if (own) {
+        status = master()->getStatus();
+        return;
+    }
+    if (!threadStatus.status)
+        threadStatus.status = master()->getStatus();
+    status = threadStatus.status;
+    status->init();
+    threadStatus.inUse = true;
+}
+
+FbEngine::StatusLease::~StatusLease()
+{
+    if (own)
+        status->dispose();
+    else
+        threadStatus.inUse = false;
+}

@@ -25,18 +25,26 @@ public:
     // The formatted text of a failed status (IUtil::formatStatus) as an FbError with codes.
     static FbError errorFromStatus(const Firebird::IStatus *status);
     // Runs f(ThrowStatusWrapper*) and turns an engine exception into an FbError.
+    // Each thread keeps one status object for its calls (a call inside a call gets one of its
+    // own), so a fetch does not allocate and free one per row.
     template <class F>
     static auto call(F &&f) -> decltype(f(static_cast<Firebird::ThrowStatusWrapper *>(nullptr)))
     {
-        Firebird::ThrowStatusWrapper st(master()->getStatus());
-        struct Dispose {
-            Firebird::ThrowStatusWrapper &s;
-            ~Dispose() { s.dispose(); }
-        } guard{st};
+        StatusLease lease;
+        Firebird::ThrowStatusWrapper st(lease.status);
         try {
             return f(&st);
         } catch (const Firebird::FbException &e) {
             throw errorFromStatus(e.getStatus());
         }
     }
+
+private:
+    struct StatusLease
+    {
+        StatusLease();
+        ~StatusLease();
+        Firebird::IStatus *status;
+        bool own;
+    };
 };

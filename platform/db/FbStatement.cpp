@@ -2,6 +2,7 @@
 
 #include "FbEngine.h"
 #include "FbField.h"
+#include "FbLocalTime.h"
 #include "FbSqlText.h"
 #include "FbTransaction.h"
 
@@ -144,26 +145,6 @@ Wire wireFor(const FbColumn &d, const QVariant &v)
     }
 }
 
-ISC_TIME encodeTime(const QTime &t)
-{
-    return FbEngine::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                                        unsigned(t.msec()) * 10);
-}
-
-QTime decodeTime(ISC_TIME t)
-{
-    unsigned h = 0, m = 0, s = 0, f = 0;
-    FbEngine::util()->decodeTime(t, &h, &m, &s, &f);
-    return QTime(int(h), int(m), int(s), int(f / 10));
-}
-
-QDate decodeDate(ISC_DATE d)
-{
-    unsigned y = 0, m = 0, day = 0;
-    FbEngine::util()->decodeDate(d, &y, &m, &day);
-    return QDate(int(y), int(m), int(day));
-}
-
 QVariant scaled(qint64 v, int scale)
 {
     if (scale >= 0)
@@ -225,7 +206,9 @@ void FbStatement::releaseHandles()
         m_inMeta->release();
     if (m_outMeta)
         m_outMeta->release();
-    m_inMeta = m_outMeta = nullptr;
+    if (m_inlineMeta)
+        m_inlineMeta->release();
+    m_inMeta = m_outMeta = m_inlineMeta = nullptr;
     if (m_stmt)
         m_stmt->release();
     m_stmt = nullptr;
@@ -243,8 +226,10 @@ void FbStatement::clearDescription()
     m_params.clear();
     m_offsets.clear();
     m_nullOffsets.clear();
+    m_layoutInline = false;
     m_positions.clear();
     m_values.clear();
+    m_lastTexts.clear();
     m_hasCursor = false;
 }
 
@@ -264,6 +249,19 @@ void FbStatement::free()
     }
     releaseHandles();
     clearDescription();
+}
+
+void FbStatement::setLayout(ThrowStatusWrapper *st, IMessageMetadata *meta, bool inlineBlobs)
+{
+    const unsigned n = unsigned(m_columns.size());
+    m_offsets.resize(int(n));
+    m_nullOffsets.resize(int(n));
+    for (unsigned i = 0; i < n; ++i) {
+        m_offsets[int(i)] = meta->getOffset(st, i);
+        m_nullOffsets[int(i)] = meta->getNullOffset(st, i);
+    }
+    m_outBuf.fill(0, n ? meta->getMessageLength(st) : 0);
+    m_layoutInline = inlineBlobs;
 }
 
 void FbStatement::prepare(FbTransaction &tr, const QString &sql, bool namedParams)
@@ -293,12 +291,9 @@ void FbStatement::prepare(FbTransaction &tr, const QString &sql, bool namedParam
         for (unsigned i = 0; i < nIn; ++i)
             m_params.append(describeItem(st, m_inMeta, i));
         const unsigned nOut = m_outMeta->getCount(st);
-        for (unsigned i = 0; i < nOut; ++i) {
+        for (unsigned i = 0; i < nOut; ++i)
             m_columns.append(describeItem(st, m_outMeta, i));
-            m_offsets.append(m_outMeta->getOffset(st, i));
-            m_nullOffsets.append(m_outMeta->getNullOffset(st, i));
-        }
-        m_outBuf.fill(0, nOut ? m_outMeta->getMessageLength(st) : 0);
+        setLayout(st, m_outMeta, false);
     });
     } catch (...) {
         free();
@@ -418,21 +413,19 @@ void FbStatement::buildInput(Message &msg, ITransaction *tra)
                 *p = w.boolean ? 1 : 0;
                 break;
             case SQL_TYPE_DATE: {
-                const ISC_DATE d = FbEngine::util()->encodeDate(unsigned(w.date.year()), unsigned(w.date.month()),
-                                                                unsigned(w.date.day()));
+                const ISC_DATE d = FbLocalTime::encodeDate(w.date);
                 std::memcpy(p, &d, sizeof d);
                 break;
             }
             case SQL_TYPE_TIME: {
-                const ISC_TIME t = encodeTime(w.time);
+                const ISC_TIME t = FbLocalTime::encodeTime(w.time);
                 std::memcpy(p, &t, sizeof t);
                 break;
             }
             case SQL_TIMESTAMP: {
                 ISC_TIMESTAMP ts;
-                ts.timestamp_date = FbEngine::util()->encodeDate(unsigned(w.date.year()), unsigned(w.date.month()),
-                                                                 unsigned(w.date.day()));
-                ts.timestamp_time = encodeTime(w.time);
+                ts.timestamp_date = FbLocalTime::encodeDate(w.date);
+                ts.timestamp_time = FbLocalTime::encodeTime(w.time);
                 std::memcpy(p, &ts, sizeof ts);
                 break;
             }
@@ -470,6 +463,8 @@ void FbStatement::execute(FbTransaction &tr, QVector<QVariant> *row)
     buildInput(in, tra);
     const bool hasOutput = !m_columns.isEmpty();
     FbEngine::call([&](ThrowStatusWrapper *st) {
+        if (m_layoutInline)
+            setLayout(st, m_outMeta, false);
         m_stmt->execute(st, tra, in.meta, in.buffer(), hasOutput ? m_outMeta : nullptr,
                         hasOutput ? reinterpret_cast<unsigned char *>(m_outBuf.data()) : nullptr);
     });
@@ -487,8 +482,42 @@ void FbStatement::openCursor(FbTransaction &tr)
     ITransaction *tra = tr.handle();
     Message in;
     buildInput(in, tra);
+    m_inlineTooLong = false;
+    bool inlineBlobs = false;
+    if (m_inlineLimit > 0)
+        for (const FbColumn &c : std::as_const(m_columns))
+            inlineBlobs = inlineBlobs || c.sqlType == SQL_BLOB;
     m_cursor = FbEngine::call([&](ThrowStatusWrapper *st) {
-        return m_stmt->openCursor(st, tra, in.meta, in.buffer(), m_outMeta, 0);
+        IMessageMetadata *meta = m_outMeta;
+        if (inlineBlobs) {
+            // The engine reads each blob into the row while fetching it: no handle, no calls.
+            if (m_inlineMeta && m_inlineMetaLimit != m_inlineLimit) {
+                m_inlineMeta->release();
+                m_inlineMeta = nullptr;
+            }
+            if (!m_inlineMeta) {
+                IMetadataBuilder *b = m_outMeta->getBuilder(st);
+                struct Release {
+                    IMetadataBuilder *b;
+                    ~Release() { b->release(); }
+                } guard{b};
+                for (int i = 0; i < m_columns.size(); ++i) {
+                    if (m_columns[i].sqlType != SQL_BLOB)
+                        continue;
+                    b->setType(st, unsigned(i), SQL_VARYING | 1);
+                    b->setLength(st, unsigned(i), qMin(m_inlineLimit, 32765u));
+                    b->setCharSet(st, unsigned(i), 1); // OCTETS: the bytes as stored
+                    b->setSubType(st, unsigned(i), 0);
+                    b->setScale(st, unsigned(i), 0);
+                }
+                m_inlineMeta = b->getMetadata(st);
+                m_inlineMetaLimit = m_inlineLimit;
+            }
+            meta = m_inlineMeta;
+        }
+        if (inlineBlobs || m_layoutInline)
+            setLayout(st, meta, inlineBlobs);
+        return m_stmt->openCursor(st, tra, in.meta, in.buffer(), meta, 0);
     });
     m_cursorTra = tra;
 }
@@ -497,9 +526,21 @@ bool FbStatement::fetch(QVector<QVariant> &row)
 {
     if (!m_cursor)
         return false;
-    const int r = FbEngine::call([&](ThrowStatusWrapper *st) {
-        return m_cursor->fetchNext(st, reinterpret_cast<unsigned char *>(m_outBuf.data()));
-    });
+    int r = 0;
+    try {
+        r = FbEngine::call([&](ThrowStatusWrapper *st) {
+            return m_cursor->fetchNext(st, reinterpret_cast<unsigned char *>(m_outBuf.data()));
+        });
+    } catch (const FbError &e) {
+        // A blob longer than the inline limit fails the row with a string truncation.
+        m_inlineTooLong = m_layoutInline && e.hasCode(isc_string_truncation);
+        try {
+            closeCursor();
+        } catch (const FbError &) {
+            // the failed fetch is the error reported
+        }
+        throw;
+    }
     if (r != IStatus::RESULT_OK) {
         closeCursor();
         return false;
@@ -554,7 +595,7 @@ void FbStatement::decodeRow(QVector<QVariant> &row, ITransaction *tra)
             if (c.sqlType == SQL_TEXT) // CHAR pads with blanks; they are not part of the value
                 while (len > 0 && data[len - 1] == ' ')
                     --len;
-            row[i] = QString::fromUtf8(data, len);
+            row[i] = text(i, data, len);
             break;
         }
         case SQL_SHORT: {
@@ -591,64 +632,109 @@ void FbStatement::decodeRow(QVector<QVariant> &row, ITransaction *tra)
         case SQL_TYPE_DATE: {
             ISC_DATE d;
             std::memcpy(&d, p, sizeof d);
-            row[i] = decodeDate(d);
+            row[i] = FbLocalTime::date(d);
             break;
         }
         case SQL_TYPE_TIME: {
             ISC_TIME t;
             std::memcpy(&t, p, sizeof t);
-            row[i] = decodeTime(t);
+            row[i] = FbLocalTime::time(t);
             break;
         }
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
             std::memcpy(&ts, p, sizeof ts);
-            row[i] = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+            row[i] = m_localTime.dateTime(ts);
             break;
         }
         case SQL_BOOLEAN:
             row[i] = *p != 0;
             break;
-        case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, p, sizeof id);
-            IAttachment *att = m_db.handle();
-            row[i] = FbEngine::call([&](ThrowStatusWrapper *st) {
-                IBlob *blob = att->openBlob(st, tra, &id, 0, nullptr);
-                QByteArray out;
-                try {
-                    // Reserve the whole length first: audio blobs run to megabytes.
-                    const unsigned char items[] = {isc_info_blob_total_length};
-                    unsigned char info[32] = {};
-                    blob->getInfo(st, sizeof items, items, sizeof info, info);
-                    if (info[0] == isc_info_blob_total_length) {
-                        const int n = info[1] | (info[2] << 8);
-                        qint64 total = 0;
-                        for (int k = n - 1; k >= 0 && k < 8; --k)
-                            total = (total << 8) | info[3 + k];
-                        if (total > 0 && total < (qint64(1) << 31))
-                            out.reserve(qsizetype(total));
-                    }
-                    char chunk[SegmentSize];
-                    for (;;) {
-                        unsigned got = 0;
-                        const int r = blob->getSegment(st, sizeof chunk, chunk, &got);
-                        if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
-                            break;
-                        out.append(chunk, got);
-                    }
-                    blob->close(st);
-                } catch (...) {
-                    blob->release();
-                    throw;
-                }
-                return out;
-            });
+        case SQL_BLOB:
+            if (m_layoutInline) {
+                quint16 vlen = 0;
+                std::memcpy(&vlen, p, 2);
+                row[i] = QByteArray(reinterpret_cast<const char *>(p) + 2, vlen);
+            } else {
+                row[i] = readBlob(tra, p);
+            }
             break;
-        }
         default:
             row[i] = QVariant();
             break;
         }
     }
+}
+
+QByteArray FbStatement::readBlob(ITransaction *tra, const unsigned char *idBytes)
+{
+    ISC_QUAD id;
+    std::memcpy(&id, idBytes, sizeof id);
+    IAttachment *att = m_db.handle();
+    return FbEngine::call([&](ThrowStatusWrapper *st) {
+        IBlob *blob = att->openBlob(st, tra, &id, 0, nullptr);
+        QByteArray out;
+        try {
+            // The whole length first: audio blobs run to megabytes, and once it is known the
+            // reading stops at the last byte without asking for the end.
+            const unsigned char items[] = {isc_info_blob_total_length};
+            unsigned char info[32] = {};
+            blob->getInfo(st, sizeof items, items, sizeof info, info);
+            qint64 total = -1;
+            if (info[0] == isc_info_blob_total_length) {
+                const int n = info[1] | (info[2] << 8);
+                total = 0;
+                for (int k = n - 1; k >= 0 && k < 8; --k)
+                    total = (total << 8) | info[3 + k];
+                if (total < 0 || total >= (qint64(1) << 31))
+                    total = -1;
+            }
+            if (total > 0) {
+                out.resize(qsizetype(total));
+                qsizetype have = 0;
+                while (have < total) {
+                    unsigned got = 0;
+                    const unsigned want = unsigned(qMin<qint64>(total - have, 0xFFFF));
+                    const int r = blob->getSegment(st, want, out.data() + have, &got);
+                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                        break;
+                    have += got;
+                }
+                out.truncate(have);
+            } else if (total < 0) {
+                char chunk[SegmentSize];
+                for (;;) {
+                    unsigned got = 0;
+                    const int r = blob->getSegment(st, sizeof chunk, chunk, &got);
+                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                        break;
+                    out.append(chunk, got);
+                }
+            }
+            blob->close(st);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+        return out;
+    });
+}
+
+// The same text as this column's previous value gives the same QString again, shared instead
+// of decoded and allocated anew (levels, captions and names repeat from row to row).
+QString FbStatement::text(int column, const char *data, qsizetype len)
+{
+    if (m_lastTexts.size() != m_columns.size())
+        m_lastTexts = QVector<LastText>(m_columns.size());
+    LastText &last = m_lastTexts[column];
+    if (last.valid && qsizetype(last.raw.size()) == len && std::memcmp(last.raw.data(), data, size_t(len)) == 0)
+        return last.text;
+    last.text = QString::fromUtf8(data, len);
+    if (len <= 64) { // longer texts rarely repeat; keeping them would cost a copy each row
+        last.raw.assign(data, data + len);
+        last.valid = true;
+    } else {
+        last.valid = false;
+    }
+    return last.text;
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "FbColumn.h"
 #include "FbDatabase.h"
+#include "FbLocalTime.h"
 
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <string>
 
 namespace Firebird {
 class IStatement;
@@ -60,6 +62,15 @@ public:
     void closeCursor();
     bool isCursorOpen() const { return m_cursor != nullptr; }
 
+    // Blob columns of a select may travel inside the row as octet strings of at most `bytes`
+    // bytes, instead of through a blob handle each (five client calls per value); 0, the
+    // default, reads them through handles. A row holding a longer blob then fails to fetch
+    // with inlineBlobTooLong() true, and the caller reads the rows again without inline blobs.
+    // Takes effect at the next openCursor.
+    void setInlineBlobLimit(unsigned bytes) { m_inlineLimit = bytes; }
+    unsigned inlineBlobLimit() const { return m_inlineLimit; }
+    bool inlineBlobTooLong() const { return m_inlineTooLong; }
+
     void databaseDetaching() override;
 
 private:
@@ -67,6 +78,10 @@ private:
     void buildInput(Message &msg, Firebird::ITransaction *tra);
     void decodeRow(QVector<QVariant> &row, Firebird::ITransaction *tra);
     void releaseHandles();
+    // Where the columns lie in the row buffer for fetches with this message description.
+    void setLayout(Firebird::ThrowStatusWrapper *st, Firebird::IMessageMetadata *meta, bool inlineBlobs);
+    QByteArray readBlob(Firebird::ITransaction *tra, const unsigned char *id);
+    QString text(int column, const char *data, qsizetype len);
     // Forgets what the prepared statement looked like (columns, parameters, layout).
     void clearDescription();
 
@@ -77,11 +92,24 @@ private:
     Firebird::ITransaction *m_cursorTra = nullptr;
     Firebird::IMessageMetadata *m_inMeta = nullptr;
     Firebird::IMessageMetadata *m_outMeta = nullptr;
+    Firebird::IMessageMetadata *m_inlineMeta = nullptr; // m_outMeta with blobs as octet strings
     bool m_hasCursor = false;
     QVector<FbColumn> m_columns;
     QVector<FbColumn> m_params;
     QVector<unsigned> m_offsets, m_nullOffsets;
     QByteArray m_outBuf;
+    bool m_layoutInline = false;
+    unsigned m_inlineLimit = 0;
+    unsigned m_inlineMetaLimit = 0;
+    bool m_inlineTooLong = false;
+    FbLocalTime m_localTime;
+    struct LastText
+    {
+        std::string raw;
+        QString text;
+        bool valid = false;
+    };
+    QVector<LastText> m_lastTexts;
     QStringList m_positions;
     QVector<QVariant> m_values;
 };

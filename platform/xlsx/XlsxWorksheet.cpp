@@ -415,50 +415,73 @@ void Worksheet::autoFitRows(int row1, int row2)
     touch();
 }
 
+void Worksheet::indexMerges() const
+{
+    if (m_mergesIndexed)
+        return;
+    m_mergesIndexed = true;
+    for (pugi::xml_node m : root().child("mergeCells").children("mergeCell")) {
+        ++m_mergeCount;
+        Block x;
+        if (parseBlock(text(m.attribute("ref").value()), x)) {
+            m_merges.emplace(x.row1, std::make_pair(x, m));
+            m_mergeSpan = std::max(m_mergeSpan, x.rows());
+        }
+    }
+}
+
+std::pair<Worksheet::MergeIndex::iterator, Worksheet::MergeIndex::iterator> Worksheet::mergesNear(int row1, int row2) const
+{
+    indexMerges();
+    return {m_merges.lower_bound(row1 - m_mergeSpan + 1), m_merges.upper_bound(row2)};
+}
+
 void Worksheet::merge(const Block &b)
 {
     if (b.rows() == 1 && b.cols() == 1)
         return;
     unmerge(b);
     pugi::xml_node merges = sheetChild("mergeCells");
-    setAttr(merges.append_child("mergeCell"), "ref", blockName(b));
-    int n = 0;
-    for (pugi::xml_node m : merges.children("mergeCell"))
-        ++n, (void)m;
-    setAttr(merges, "count", QString::number(n));
+    pugi::xml_node m = merges.append_child("mergeCell");
+    setAttr(m, "ref", blockName(b));
+    m_merges.emplace(b.row1, std::make_pair(b, m));
+    m_mergeSpan = std::max(m_mergeSpan, b.rows());
+    setAttr(merges, "count", QString::number(++m_mergeCount));
     touch();
 }
 
 void Worksheet::unmerge(const Block &b)
 {
+    indexMerges();
     pugi::xml_node merges = root().child("mergeCells");
     if (!merges)
         return;
-    std::vector<pugi::xml_node> gone;
-    for (pugi::xml_node m : merges.children("mergeCell")) {
-        Block x;
-        if (parseBlock(text(m.attribute("ref").value()), x) && x.row1 <= b.row2 && b.row1 <= x.row2
-            && x.col1 <= b.col2 && b.col1 <= x.col2)
-            gone.push_back(m);
+    bool gone = false;
+    for (auto [it, end] = mergesNear(b.row1, b.row2); it != end;) {
+        const Block &x = it->second.first;
+        if (x.row1 <= b.row2 && b.row1 <= x.row2 && x.col1 <= b.col2 && b.col1 <= x.col2) {
+            merges.remove_child(it->second.second);
+            it = m_merges.erase(it);
+            --m_mergeCount;
+            gone = true;
+        } else {
+            ++it;
+        }
     }
-    for (pugi::xml_node m : gone)
-        merges.remove_child(m);
-    int n = 0;
-    for (pugi::xml_node m : merges.children("mergeCell"))
-        ++n, (void)m;
-    if (n == 0)
+    if (!gone)
+        return;
+    if (m_mergeCount == 0)
         root().remove_child(merges);
     else
-        setAttr(merges, "count", QString::number(n));
-    if (!gone.empty())
-        touch();
+        setAttr(merges, "count", QString::number(m_mergeCount));
+    touch();
 }
 
 bool Worksheet::isMerged(const Block &b) const
 {
-    for (pugi::xml_node m : root().child("mergeCells").children("mergeCell")) {
-        Block x;
-        if (parseBlock(text(m.attribute("ref").value()), x) && x.contains(b.row1, b.col1) && x.contains(b.row2, b.col2))
+    for (auto [it, end] = mergesNear(b.row1, b.row1); it != end; ++it) {
+        const Block &x = it->second.first;
+        if (x.contains(b.row1, b.col1) && x.contains(b.row2, b.col2))
             return true;
     }
     return false;

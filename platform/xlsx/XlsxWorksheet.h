@@ -89,6 +89,12 @@ private:
     void touch() { m_modified = true; }
     void indexRows();
     void updateDimension();
+    // Merged blocks indexed by their first row, so that merging many blocks one by one (a
+    // report of thousands of rows) does not rescan the whole merge list each time.
+    using MergeIndex = std::multimap<int, std::pair<Block, pugi::xml_node>>;
+    void indexMerges() const;
+    // Entries whose rows may overlap rows row1..row2.
+    std::pair<MergeIndex::iterator, MergeIndex::iterator> mergesNear(int row1, int row2) const;
 
     pugi::xml_document m_doc;
     QString m_partName;
@@ -96,6 +102,10 @@ private:
     const QStringList *m_sharedStrings;
     std::map<int, pugi::xml_node> m_rows;
     bool m_modified = false;
+    mutable bool m_mergesIndexed = false;
+    mutable MergeIndex m_merges;
+    mutable int m_mergeSpan = 1;   // the most rows any merged block spans
+    mutable int m_mergeCount = 0;  // <mergeCell> elements, unreadable ones included
 };
 
 } // namespace xlsx

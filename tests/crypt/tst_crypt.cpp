@@ -138,6 +138,12 @@ void TstCrypt::roundTrip()
     const QByteArray blob = EncipherToBlob(key, plain);
     QCOMPARE(blob.size(), plain.size() * 2);
     QCOMPARE(DecipherBlob(key, blob), plain);
+
+    // A key made ready once deciphers each blob from the start of its key stream.
+    const CipherKey prepared(key);
+    QCOMPARE(prepared.decipher(blob), plain);
+    QCOMPARE(prepared.decipher(blob + char(0x7f)), plain);
+    QCOMPARE(prepared.decipher(EncipherToBlob(key, plain + plain)), plain + plain);
 }
 
 void TstCrypt::blobLengths()

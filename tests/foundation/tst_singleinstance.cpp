@@ -57,8 +57,8 @@ void TestSingleInstance::secondStartEndsSilently()
     QFile f(ini);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()),
-             QStringLiteral("[ResultServer]\r\nSend=1\r\nIP=192.168.1.13\r\nPort=32123\r\nListen=32123\r\n"
-                            "[Mine]\r\nX=1\r\n[Interface]\r\nLang=Kazakh\r\n"));
+             QStringLiteral("[ResultServer]\nSend=1\nIP=192.168.1.13\nPort=32123\nListen=32123\n"
+                            "[Mine]\nX=1\n[Interface]\nLang=Kazakh\n"));
 
     QCOMPARE(first.state(), QProcess::Running);
     first.terminate();

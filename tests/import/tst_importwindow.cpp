@@ -7,6 +7,7 @@
 #include "FileDialog.h"
 #include "MsgBox.h"
 #include "db/FbError.h"
+#include "Notices.h"
 #include "unitConnector.h"
 #include "unitCrypt.h"
 #include "unitFireBird.h"
@@ -15,8 +16,13 @@
 #include "unitUserData.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace VariantFixture;
 
@@ -35,7 +41,10 @@ private slots:
     void importMakesTestReady();
     void demoVariantIsReadyToTake();
     void reimportWarns();
-    void brokenFileStopsBeforeReload();
+    void damagedFileIsRefused_data();
+    void damagedFileIsRefused();
+    void refusedVariantSaysWhy();
+    void readOnlyFileImports();
 
 private:
     QString newFile(const QStringList &sql);
@@ -120,7 +129,7 @@ void TstImportWindow::importMakesTestReady()
 
     QCOMPARE(formUserData->windowTitle(), QStringLiteral("Таблица 6 из 6 / Строка: 3"));
     QVERIFY(!dtmdFireBird->DataSet->isOpen());
-    QVERIFY(!formUserData->FileConn.isOpen());
+    QVERIFY(!formUserData->FileReader.isOpen());
     QCOMPARE(formUserData->ui()->sButton1->isEnabled(), startEnabled);
 
     // The tests list offers the new test, and its variant loads as the test window needs it.
@@ -192,17 +201,164 @@ void TstImportWindow::reimportWarns()
     QVERIFY(dtmdFireBird->fbdsTestList->locate(QStringLiteral("TESTID"), sampleTestId('3')));
 }
 
-void TstImportWindow::brokenFileStopsBeforeReload()
+namespace {
+
+constexpr int kPageSize = 16384;
+
+QByteArray readAll(const QString &path)
 {
-    QStringList sql = sampleRows('4');
-    sql << QStringLiteral("drop table tbmaketoftask");
-    FileDialog::setNextFileName(newFile(sql));
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(data), data.size());
+}
+
+// The first pointer page (page type 4) of the first user table (relation 128 and up).
+int firstUserPointerPage(const QByteArray &db)
+{
+    int best = -1, bestRelation = 1 << 30;
+    for (int p = 0; p < db.size() / kPageSize; ++p) {
+        const char *page = db.constData() + qsizetype(p) * kPageSize;
+        const int relation = quint8(page[26]) | (quint8(page[27]) << 8);
+        if (page[0] == 4 && relation >= 128 && relation < bestRelation) {
+            best = p;
+            bestRelation = relation;
+        }
+    }
+    return best;
+}
+
+QString demoFile()
+{
+    return TestEnv::buildDir() + QStringLiteral("/samples/demo.ptd");
+}
+
+} // namespace
+
+void TstImportWindow::damagedFileIsRefused_data()
+{
+    // How the file is spoilt (made from the demo variant in the test) and the notice that
+    // must open the message.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("missing table") << "missing table" << "ImportDamaged";
+    QTest::newRow("empty") << "empty" << "ImportDamaged";
+    QTest::newRow("header page flipped") << "flip 0" << "ImportDamaged";
+    QTest::newRow("pointer page flipped") << "flip pointer" << "ImportDamaged";
+    QTest::newRow("pointer page zeroed") << "zero pointer" << "ImportDamaged";
+    // The engine's bugcheck "bad pointer page": its detach never returns.
+    QTest::newRow("pointer page out of sequence") << "sequence pointer" << "ImportDamaged";
+    QTest::newRow("cut to a third") << "truncate 3" << "ImportDamaged";
+    QTest::newRow("cut to one page") << "truncate page" << "ImportDamaged";
+    QTest::newRow("fifo") << "fifo" << "ImportNotRegular";
+    QTest::newRow("folder") << "folder" << "ImportNotRegular";
+    QTest::newRow("unreadable") << "unreadable" << "ImportCannotRead";
+}
+
+void TstImportWindow::damagedFileIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, notice);
+
+    const QString path = m_env.root() + QStringLiteral("/damaged%1.ptd").arg(++m_files);
+    QByteArray data = readAll(demoFile());
+    QVERIFY(data.size() > 10 * kPageSize);
+    const int pointer = firstUserPointerPage(data);
+    QVERIFY(pointer > 0);
+    char *ptr = data.data() + qsizetype(pointer) * kPageSize;
+    if (damage == QLatin1String("missing table")) {
+        QStringList sql = sampleRows('4');
+        sql << QStringLiteral("drop table tbmaketoftask");
+        makeFile(path, sql);
+    } else if (damage == QLatin1String("empty")) {
+        writeAll(path, QByteArray());
+    } else if (damage == QLatin1String("flip 0")) {
+        for (int i = 0; i < kPageSize; ++i)
+            data[i] = char(~data[i]);
+        writeAll(path, data);
+    } else if (damage == QLatin1String("flip pointer")) {
+        for (int i = 16; i < kPageSize; ++i)
+            ptr[i] = char(~ptr[i]);
+        writeAll(path, data);
+    } else if (damage == QLatin1String("zero pointer")) {
+        memset(ptr, 0, kPageSize);
+        writeAll(path, data);
+    } else if (damage == QLatin1String("sequence pointer")) {
+        ptr[16] = 7; // ppg_sequence
+        writeAll(path, data);
+    } else if (damage == QLatin1String("truncate 3")) {
+        writeAll(path, data.left(data.size() / 3));
+    } else if (damage == QLatin1String("truncate page")) {
+        writeAll(path, data.left(kPageSize));
+    } else if (damage == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (damage == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (damage == QLatin1String("unreadable")) {
+        writeAll(path, data);
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("Running with the right to read every file");
+    }
+    const QByteArray bytesBefore = QFileInfo(path).isFile() ? readAll(path) : QByteArray();
+
+    FileDialog::setNextFileName(path);
     dtmdFireBird->fbdsTestList->close();
     const QString before = counts();
-    QVERIFY_THROWS_EXCEPTION(FbError, formUserData->sButton3Click());
+    MsgBox::clearShown();
+    formUserData->FileReader.answerLimitMs = 8000;
+    QElapsedTimer clock;
+    clock.start();
+    formUserData->sButton3Click();
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+
+    QCOMPARE(MsgBox::shown().size(), 1);
+    const QString expected = Notices::Text(notice.toLatin1().constData()).arg(QDir::toNativeSeparators(path));
+    QVERIFY2(MsgBox::shown().at(0).text.startsWith(expected), qPrintable(MsgBox::shown().at(0).text));
+    QCOMPARE(MsgBox::shown().at(0).icon, MsgBox::Icon::Warning);
     QCOMPARE(counts(), before);
-    QVERIFY(!formUserData->FileConn.isOpen());
-    QVERIFY(!dtmdFireBird->fbdsTestList->isOpen());
+    QVERIFY(!formUserData->FileReader.isOpen());
+    QVERIFY(!dtmdFireBird->fbdsTestList->isOpen()); // nothing to reload
+    if (QFileInfo(path).isFile()) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256),
+                 QCryptographicHash::hash(bytesBefore, QCryptographicHash::Sha256));
+    }
+}
+
+void TstImportWindow::refusedVariantSaysWhy()
+{
+    QStringList sql = sampleRows('5');
+    sql << QStringLiteral("delete from tbmaket");
+    const QString path = newFile(sql);
+    FileDialog::setNextFileName(path);
+    const QString before = counts();
+    MsgBox::clearShown();
+    formUserData->sButton3Click();
+    QCOMPARE(counts(), before);
+    QCOMPARE(MsgBox::shown().size(), 1);
+    QCOMPARE(MsgBox::shown().at(0).text, Notices::Text("ImportNoVariant").arg(QDir::toNativeSeparators(path)));
+}
+
+void TstImportWindow::readOnlyFileImports()
+{
+    // A variant on a read-only medium or without write permission: read, imported, unchanged.
+    const QString path = newFile(sampleRows('6'));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray bytes = readAll(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    FileDialog::setNextFileName(path);
+    MsgBox::clearShown();
+    formUserData->sButton3Click();
+    QVERIFY2(MsgBox::shown().isEmpty(), qPrintable(MsgBox::shown().value(0).text));
+    QVERIFY(dtmdFireBird->fbdsTestList->locate(QStringLiteral("TESTID"), sampleTestId('6')));
+    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "VariantFixture.h"
 
 #include "FileConnection.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "VariantImport.h"
 #include "PtdReference.h"
 #include "PtdWriter.h"
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 using namespace VariantFixture;
+
+Q_DECLARE_METATYPE(VariantImport::Outcome)
 
 namespace {
 
@@ -55,7 +58,8 @@ private slots:
     void progressRunsOverTablesAndRows();
     void reimportIsRefused();
     void onlyTheFirstTestDecidesRefusal();
-    void emptyTestTableIsNoRefusal();
+    void variantWithoutContentIsRefused_data();
+    void variantWithoutContentIsRefused();
     void presentRowsAreSkipped();
     void nullTakesTheDefault();
     void extraColumnsAreIgnored();
@@ -74,7 +78,7 @@ private:
     VariantImport::Outcome import(const QString &path, const QStringList &tables = kVariantTables);
 
     FbDatabase m_prog;
-    FileConnection m_file;
+    ForeignDbReader m_file;
     QVector<VariantImport::TableStats> m_stats;
     int m_files = 0;
 };
@@ -227,12 +231,32 @@ void TstVariantImport::onlyTheFirstTestDecidesRefusal()
     QCOMPARE(m_stats[0].skipped, 1);
 }
 
-void TstVariantImport::emptyTestTableIsNoRefusal()
+void TstVariantImport::variantWithoutContentIsRefused_data()
 {
-    QStringList rows = sampleRows('1');
-    rows.removeFirst(); // no tbtest row
-    QCOMPARE(import(newFile(rows)), VariantImport::Outcome::Copied);
-    QCOMPARE(tableCounts(m_prog), QStringLiteral("TBTEST=0;TBMAKETINGROUP=1;TBMAKET=1;TBTESTTASK=3;TBTESTMATERIAL=1;TBMAKETOFTASK=3"));
+    // Statements run on a whole sample file to take something out of it.
+    QTest::addColumn<QStringList>("cut");
+    QTest::addColumn<VariantImport::Outcome>("outcome");
+    QTest::newRow("no test") << QStringList{QStringLiteral("delete from tbtest")} << VariantImport::Outcome::NoTest;
+    QTest::newRow("no level") << QStringList{QStringLiteral("update tbmaketingroup set levelid = null")}
+                              << VariantImport::Outcome::NoLevel;
+    QTest::newRow("no variant group") << QStringList{QStringLiteral("delete from tbmaketingroup")}
+                                      << VariantImport::Outcome::NoLevel;
+    QTest::newRow("no variant") << QStringList{QStringLiteral("delete from tbmaket")} << VariantImport::Outcome::NoVariant;
+    QTest::newRow("no tasks") << QStringList{QStringLiteral("delete from tbmaketoftask"), QStringLiteral("delete from tbtesttask")}
+                              << VariantImport::Outcome::NoTasks;
+    QTest::newRow("links to no task") << QStringList{QStringLiteral("delete from tbtesttask")} << VariantImport::Outcome::NoTasks;
+    QTest::newRow("tasks of no variant") << QStringList{QStringLiteral("delete from tbmaketoftask")}
+                                         << VariantImport::Outcome::NoTasks;
+}
+
+void TstVariantImport::variantWithoutContentIsRefused()
+{
+    QFETCH(QStringList, cut);
+    QFETCH(VariantImport::Outcome, outcome);
+    const QString before = tableCounts(m_prog);
+    QCOMPARE(import(newFile(sampleRows('1') + cut)), outcome);
+    QCOMPARE(tableCounts(m_prog), before);
+    QVERIFY(m_stats.isEmpty());
 }
 
 void TstVariantImport::presentRowsAreSkipped()
@@ -252,8 +276,9 @@ void TstVariantImport::presentRowsAreSkipped()
 void TstVariantImport::nullTakesTheDefault()
 {
     const QString id = sampleTestId('5');
-    const QString path = newFile({QStringLiteral("insert into tbtest (id, name, dateofcreate, opened, maketingroupids) "
-                                                 "values (%1, null, null, null, null)").arg(uuid(id))});
+    const QString path = newFile(QStringList{QStringLiteral("insert into tbtest (id, name, dateofcreate, opened, maketingroupids) "
+                                                            "values (%1, null, null, null, null)").arg(uuid(id))}
+                                 + sampleRows('5').mid(1));
     const QDateTime before = scalar(m_prog, QStringLiteral("select current_timestamp from rdb$database")).toDateTime();
     import(path);
     FbQuery q(m_prog);
@@ -449,17 +474,18 @@ void TstVariantImport::createdFileOpensAgain()
     // The connection also makes files (results files): page size 16384, character set UTF8,
     // and a made file opens again through the same connection.
     const QString path = newDbPath(QStringLiteral("created.vmr"));
-    m_file.create(path);
+    FileConnection conn;
+    conn.create(path);
     {
-        FileConnection::Session session(m_file);
-        m_file.pFIBScripter1.setScript(QStringLiteral("create table t (id integer, name varchar(10));\n"
+        FileConnection::Session session(conn);
+        conn.pFIBScripter1.setScript(QStringLiteral("create table t (id integer, name varchar(10));\n"
                                                       "insert into t values (1, 'Әлия');"));
-        m_file.pFIBScripter1.execute();
+        conn.pFIBScripter1.execute();
     }
-    QVERIFY(!m_file.isOpen());
-    m_file.open(path);
-    FileConnection::Session session(m_file);
-    FbQuery &q = m_file.pFIBDataSet1;
+    QVERIFY(!conn.isOpen());
+    conn.open(path);
+    FileConnection::Session session(conn);
+    FbQuery &q = conn.pFIBDataSet1;
     q.execute(QStringLiteral("select mon$page_size, (select trim(rdb$character_set_name) from rdb$database), "
                              "(select name from t) from mon$database"));
     QCOMPARE(q.field(0).asInteger(), 16384);

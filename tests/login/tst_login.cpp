@@ -3,6 +3,7 @@
 // the controls that log in, the language buttons, centring, the web page and the ways out.
 #include "Browser.h"
 #include "Messages.h"
+#include "Notices.h"
 #include "MsgBox.h"
 #include "admin/unitUserData.h"
 #include "support/TestEnv.h"
@@ -118,6 +119,9 @@ private Q_SLOTS:
     void newExaminee_data();
     void newExaminee();
     void registrationFailureKeepsWindowOpen();
+    void unstorableNames_data();
+    void unstorableNames();
+    void namesTakeAtMost66Characters();
     void enterKey_data();
     void enterKey();
     void enterClosingMessageBoxDoesNotLogInAgain();
@@ -380,6 +384,50 @@ void TestLogin::newExaminee_data()
     QTest::newRow("apostrophe in name") << QStringLiteral("Russian") << QStringLiteral("О'Коннор") << QStringLiteral("Шон")
                                         << 0 << 6 << QStringLiteral("248EA845-EA80-49BA-BC47-11657A58525F")
                                         << QStringLiteral("11D3CCCB-CE67-4CD0-9150-095E7C7584F9");
+    // The longest names the edits take, in letters of two and of four bytes.
+    QTest::newRow("66 characters") << QStringLiteral("Russian") << QString(66, QChar(0x0416)) << QString(66, QChar(0x04D8))
+                                   << 0 << 4 << QStringLiteral("248EA845-EA80-49BA-BC47-11657A58525F")
+                                   << QStringLiteral("413F179B-006B-4958-A6E0-DF653480A76F");
+    QTest::newRow("pairs of surrogates") << QStringLiteral("Russian") << QStringLiteral("Ли\U0001D538") << QStringLiteral("\U0001F600 Ян")
+                                         << 0 << 4 << QStringLiteral("248EA845-EA80-49BA-BC47-11657A58525F")
+                                         << QStringLiteral("413F179B-006B-4958-A6E0-DF653480A76F");
+}
+
+// A name the engine cannot keep as typed is refused before anything is stored; the edits
+// take no more characters than the database keeps.
+void TestLogin::unstorableNames_data()
+{
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QString>("firstName");
+    QTest::newRow("lone high surrogate") << QStringLiteral("Ким") << QString(QChar(0xD835));
+    QTest::newRow("lone low surrogate") << (QStringLiteral("Ан") + QChar(0xDC00)) << QStringLiteral("Ли");
+    QTest::newRow("swapped pair") << (QString(QChar(0xDE00)) + QChar(0xD83D)) << QStringLiteral("Ли");
+}
+
+void TestLogin::unstorableNames()
+{
+    QFETCH(QString, lastName);
+    QFETCH(QString, firstName);
+    showWindow();
+    const int before = memberCount();
+    ui()->Edit5->setText(lastName);
+    ui()->Edit6->setText(firstName);
+    formSplashMain->Button3Click();
+    QCOMPARE(MsgBox::shown().size(), 1);
+    QCOMPARE(MsgBox::shown().at(0).text, Notices::Text("NameBadChars"));
+    QCOMPARE(memberCount(), before);
+    QVERIFY(formSplashMain->result() != int(QDialog::Accepted));
+    QCOMPARE(ui()->Edit6->text(), firstName);
+}
+
+void TestLogin::namesTakeAtMost66Characters()
+{
+    showWindow();
+    ui()->Edit5->setFocus();
+    QTest::keyClicks(ui()->Edit5, QString(67, QLatin1Char('a')));
+    QCOMPARE(ui()->Edit5->text().size(), 66);
+    ui()->Edit6->setText(QString(67, QLatin1Char('b')));
+    QCOMPARE(ui()->Edit6->text().size(), 66);
 }
 
 void TestLogin::newExaminee()
@@ -431,7 +479,10 @@ void TestLogin::registrationFailureKeepsWindowOpen()
 {
     showWindow();
     const int before = memberCount();
-    const QString tooLong(80, QLatin1Char('Z'));   // longer than the stored column
+    // Longer than the stored column: the edit never takes it from the user; with its limit
+    // lifted here, the engine's refusal is what happens.
+    const QString tooLong(80, QLatin1Char('Z'));
+    ui()->Edit5->setMaxLength(32767);
     ui()->Edit5->setText(tooLong);
     ui()->Edit6->setText(QStringLiteral("Иван"));
     QVERIFY_THROWS_EXCEPTION(std::exception, formSplashMain->Button3Click());
@@ -439,6 +490,7 @@ void TestLogin::registrationFailureKeepsWindowOpen()
     QCOMPARE(formSplashMain->result(), kNoResult);
     QCOMPARE(ui()->Edit5->text(), tooLong);
     QCOMPARE(memberCount(), before);
+    ui()->Edit5->setMaxLength(66);
 }
 
 // Enter logs in from the first-name field, both lists, the role box and the password field;

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void terminationSignalKeepsSettings_data();
     void terminationSignalKeepsSettings();
     void failedConnectionEndsProgram();
+    void failedListsEndProgram();
     void noTestsWarns();
     void roles_data();
     void roles();
@@ -357,7 +358,25 @@ void TestMainWindow::failedConnectionEndsProgram()
     QCOMPARE(p.loginShows(), 0);
     QVERIFY(!formUserData->isVisible());
     QCOMPARE(MsgBox::shown().size(), 1);
-    QCOMPARE(MsgBox::shown().first().text, Messages::Text(QStringLiteral("ErrorNoConnect")));
+    QVERIFY(MsgBox::shown().first().text.startsWith(Messages::Text(QStringLiteral("ErrorNoConnect")) + QLatin1Char('\n')));
+    QCOMPARE(CurrentMemberId, QStringLiteral("X"));
+}
+
+void TestMainWindow::failedListsEndProgram()
+{
+    // The working database opens but a member list cannot be read: one message, the program
+    // ends, and the login never comes - no window is left to use without it.
+    Program p(m_env);
+    p.connect();
+    run(QStringLiteral("drop table tscategory"));
+    p.activate(Login::Administrator);
+    QCOMPARE(p.loginShows(), 0);
+    QVERIFY(!formUserData->isVisible());
+    QCOMPARE(MsgBox::shown().size(), 1);
+    const QString text = MsgBox::shown().first().text;
+    QVERIFY2(text.startsWith(Messages::Text(QStringLiteral("ErrorNoConnect")) + QLatin1Char('\n')), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("TSCATEGORY"), Qt::CaseInsensitive), qPrintable(text));
+    QCOMPARE(MsgBox::shown().first().caption, GlobalTexts.value(QStringLiteral("ErrorCaption")));
     QCOMPARE(CurrentMemberId, QStringLiteral("X"));
 }
 

@@ -232,7 +232,7 @@ void TestResultsButtons::answersFileRead()
     FileDialog::setNextFileName(path.chopped(4));
     QTest::mouseClick(u->SpeedButton12, Qt::LeftButton);
     QVERIFY(MsgBox::shown().isEmpty());
-    QVERIFY(!formUserData->FileConn.isOpen());
+    QVERIFY(!formUserData->FileReader.isOpen());
     QCOMPARE(u->sGroupBox1->property("Tag").toInt(), 0);
     QCOMPARE(journalRows(), (QStringList{"R4=1", "R3=0", "R2=0", "R1=1"}));
 }
@@ -243,7 +243,7 @@ void TestResultsButtons::hostileAnswersFileChangesNothing()
     const QString path = answersFile({{"R1", "'1'"}, {"R2", "'1 or 1=1'"}}, QStringLiteral("varchar(40)"));
     FileDialog::setNextFileName(path);
     QVERIFY_THROWS_EXCEPTION(FbError, formUserData->SpeedButton12Click());
-    QVERIFY(!formUserData->FileConn.isOpen());
+    QVERIFY(!formUserData->FileReader.isOpen());
     QCOMPARE(journalRows(), (QStringList{"R4=0", "R3=1", "R2=0*", "R1=0"}));
     QTest::mouseClick(formUserData->ui()->sButton10, Qt::LeftButton);
     QCOMPARE(journalRows(), (QStringList{"R4=0", "R3=1", "R2=0", "R1=0"}));

@@ -6,6 +6,7 @@
 
 #include "AnswersFile.h"
 #include "FileConnection.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "ResultsExport.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
@@ -179,6 +180,7 @@ private:
                   std::function<void(int, int, int)> progress = {});
 
     FileConnection m_file;
+    ForeignDbReader m_reader; // answers files are read through the reader process
     int m_folders = 0;
 };
 
@@ -455,8 +457,8 @@ void TestResultsFiles::answersFileSetsFlags()
                         QStringLiteral("insert into TSRESULT (ID, ACPTD) values (%1, 1)").arg(uuid(Unknown)),
                         QStringLiteral("insert into TSRESULT (ID, ACPTD) values (%1, 1)").arg(uuid(R3)),
                         QStringLiteral("insert into TSRESULT (ID, ACPTD) values (%1, 0)").arg(uuid(R3))});
-    const QVector<AnswerFlag> read = readAnswersFile(m_file, path);
-    QVERIFY(!m_file.isOpen());
+    const QVector<AnswerFlag> read = readAnswersFile(m_reader, path);
+    QVERIFY(!m_reader.isOpen());
     QCOMPARE(read.size(), 5);
     QCOMPARE(read[0].resultId, R1);
     QCOMPARE(read[0].accepted, 1);
@@ -527,13 +529,13 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
         makeDatabase(path, sql);
     }
     try {
-        applyAnswerFlags(program(), readAnswersFile(m_file, path));
+        applyAnswerFlags(program(), readAnswersFile(m_reader, path));
         QFAIL("the file was accepted");
     } catch (const FbError &e) {
         QVERIFY2(e.text().contains(message), qPrintable(e.text()));
         QVERIFY2(e.text().contains(QStringLiteral("answers.vma")), qPrintable(e.text()));
     }
-    QVERIFY(!m_file.isOpen());
+    QVERIFY(!m_reader.isOpen());
     QCOMPARE(flags(), QStringLiteral("R1=0 R2=1 R3=0 R4=1"));
 }
 
@@ -564,7 +566,7 @@ void TestResultsFiles::roundTripThroughIsql()
     QVERIFY2(out.contains(QLatin1String("rows=3")), qPrintable(out));
 
     // The results file comes back as the answers file.
-    applyAnswerFlags(program(), readAnswersFile(m_file, path));
+    applyAnswerFlags(program(), readAnswersFile(m_reader, path));
     QCOMPARE(flags(), QStringLiteral("R1=1 R2=0 R3=1 R4=1"));
 }
 

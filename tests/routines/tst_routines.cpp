@@ -1,6 +1,7 @@
 // The database routines for test variants and examinees, and the database connection,
 // against a fresh copy of the shipped program database in the test's temporary folder.
 #include "Messages.h"
+#include "Notices.h"
 #include "MsgBox.h"
 #include "support/TestEnv.h"
 #include "unitConnector.h"
@@ -283,8 +284,9 @@ void TestRoutines::connectWithoutShippedFile()
     QVERIFY(!dtmdFireBird->Connection.isConnected());
     QCOMPARE(MsgBox::shown().size(), 1);
     const MsgBox::Record box = MsgBox::shown().first();
-    QCOMPARE(box.text, Messages::Text(QStringLiteral("ErrorNoConnect")));
-    QVERIFY(box.text.contains(QLatin1Char('\n')));
+    // The text of ErrorNoConnect, then on a new line what is wrong with the file.
+    QVERIFY(box.text.startsWith(Messages::Text(QStringLiteral("ErrorNoConnect")) + QLatin1Char('\n')
+                                + Notices::Text("DbMissing").arg(QDir::toNativeSeparators(WorkingDatabaseFile()))));
     QVERIFY(!box.text.contains(QStringLiteral("\\r\\n")));
     QCOMPARE(box.caption, GlobalTexts.value(QStringLiteral("ErrorCaption")));
     QCOMPARE(box.icon, MsgBox::Icon::Warning);

@@ -27,6 +27,7 @@ private slots:
     void unreadableFiles();
     void unsupportedMember();
     void directWorkbook();
+    void mergedBlocks();
     void visibleSavesAndOpens();
 
 private:
@@ -230,6 +231,37 @@ void TestXlsxFiles::directWorkbook()
     QCOMPARE(cells.value(QStringLiteral("B1")).toObject().value(QStringLiteral("value")).toDouble(), 12.5);
     QCOMPARE(cells.value(QStringLiteral("B2")).toObject().value(QStringLiteral("fill")).toString(), QStringLiteral("FF00FF00"));
     QCOMPARE(cells.value(QStringLiteral("A2")).toObject().value(QStringLiteral("left")).toString(), QStringLiteral("thin"));
+}
+
+// Merging replaces the blocks a new one overlaps, also a tall block that starts rows above,
+// and the file lists exactly the blocks left.
+void TestXlsxFiles::mergedBlocks()
+{
+    const QString out = m_dir.filePath(QStringLiteral("merged.xlsx"));
+    auto book = xlsx::Workbook::create();
+    xlsx::Worksheet &ws = book->sheet(0);
+    for (int row = 1; row <= 2000; ++row)
+        ws.merge({row, 1, row, 3});
+    ws.merge({10, 5, 14, 6});            // five rows tall
+    ws.merge({13, 6, 13, 7});            // overlaps the tall block's lower part
+    ws.merge({500, 2, 500, 4});          // overlaps A500:C500
+    ws.unmerge({1000, 1, 1000, 1});      // a cell inside B1000's block
+    QVERIFY(ws.isMerged({1, 1, 1, 3}));
+    QVERIFY(!ws.isMerged({500, 1, 500, 3}));
+    QVERIFY(ws.isMerged({500, 2, 500, 4}));
+    QVERIFY(!ws.isMerged({12, 5, 12, 6}));
+    QVERIFY(ws.isMerged({13, 6, 13, 7}));
+    QVERIFY(!ws.isMerged({1000, 1, 1000, 3}));
+    book->save(out);
+    const QJsonArray merged = pycheck::readBack(out).value(QStringLiteral("Sheet1")).toObject().value(QStringLiteral("merged")).toArray();
+    QCOMPARE(merged.size(), 2000 - 2 + 2);
+    QStringList refs;
+    for (const QJsonValue &v : merged)
+        refs << v.toString();
+    QVERIFY(refs.contains(QStringLiteral("F13:G13")));
+    QVERIFY(refs.contains(QStringLiteral("B500:D500")));
+    QVERIFY(!refs.contains(QStringLiteral("E10:F14")));
+    QVERIFY(!refs.contains(QStringLiteral("A1000:C1000")));
 }
 
 void TestXlsxFiles::visibleSavesAndOpens()

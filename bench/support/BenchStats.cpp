@@ -1,0 +1,61 @@
+#include "BenchStats.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <unistd.h>
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Minimum(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+void PrintRatioLine(const char *bench, const std::vector<double> &ratios, double goal)
+{
+    std::printf("ratio %s: %.2f (min %.2f, goal <= %.2f)\n", bench, Median(ratios), Minimum(ratios), goal);
+    std::fflush(stdout);
+}
+
+int TakeRunsOption(int &argc, char **argv, int fallback)
+{
+    int runs = fallback;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") != 0)
+            continue;
+        runs = std::atoi(argv[i + 1]);
+        for (int k = i; k + 2 <= argc; ++k)
+            argv[k] = argv[k + 2];
+        argc -= 2;
+        break;
+    }
+    return std::max(runs, 5);
+}
+
+long long HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+}
+
+long long ResidentBytes()
+{
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    long long pages = 0, resident = 0;
+    if (std::fscanf(f, "%lld %lld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(f);
+    return resident * sysconf(_SC_PAGESIZE);
+}

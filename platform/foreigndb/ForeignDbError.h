@@ -1,0 +1,29 @@
+#pragma once
+#include "db/FbError.h"
+
+// Why a database file from elsewhere could not be read. Engine errors keep the engine's text
+// and codes (with the file's own name in place of its private copy), so callers that handle
+// FbError handle these too.
+class ForeignDbError : public FbError
+{
+public:
+    enum class Kind {
+        NotRegularFile, // a folder, a pipe, a device...
+        CannotRead,     // missing, no permission, read error while copying
+        TimedOut,       // the reader gave no answer within its time limit and was ended
+        ReaderFailed,   // the reader could not start, ended by itself or broke the stream
+        Engine,         // the engine refused the file or a statement on it
+    };
+
+    ForeignDbError(Kind kind, const QString &fileName, const QString &text, const QVector<long> &codes = {})
+        : FbError(text, codes), m_kind(kind), m_fileName(fileName)
+    {
+    }
+
+    Kind kind() const { return m_kind; }
+    QString fileName() const { return m_fileName; }
+
+private:
+    Kind m_kind;
+    QString m_fileName;
+};

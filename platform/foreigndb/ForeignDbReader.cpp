@@ -1,0 +1,250 @@
+#include "ForeignDbReader.h"
+
+#include "ForeignDbError.h"
+#include "PrivateCopy.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <stdexcept>
+
+using RowStream::Frame;
+using RowStream::Kind;
+using K = ForeignDbError::Kind;
+
+namespace {
+
+QString g_helperPath;
+
+qint64 nowMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+} // namespace
+
+ForeignDbReader::ForeignDbReader() = default;
+
+ForeignDbReader::~ForeignDbReader()
+{
+    close();
+}
+
+void ForeignDbReader::setHelperPath(const QString &path)
+{
+    g_helperPath = path;
+}
+
+QString ForeignDbReader::helperPath()
+{
+    if (!g_helperPath.isEmpty())
+        return g_helperPath;
+    QString dir = QCoreApplication::applicationDirPath();
+    if (dir.isEmpty())
+        dir = QDir::currentPath();
+    return dir + QStringLiteral("/ostrel-dbread");
+}
+
+bool ForeignDbReader::isOpen() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
+
+void ForeignDbReader::open(const QString &fileName, const QString &password)
+{
+    close();
+    m_fileName = fileName;
+    m_copy = std::make_unique<PrivateCopy>(fileName);
+
+    // The reader's engine keeps its lock files in the private folder: a reader that has to be
+    // killed leaves nothing behind that another attachment (ours included) could trip over.
+    const QString lockDir = m_copy->folder() + QStringLiteral("/lock");
+    QDir().mkdir(lockDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
+    env.insert(QStringLiteral("FIREBIRD_TMP"), m_copy->folder());
+
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessEnvironment(env);
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_buffer.clear();
+    m_startedMs = nowMs();
+    m_process->start(helperPath(), QStringList());
+    if (!m_process->waitForStarted(answerLimitMs))
+        fail(int(K::ReaderFailed), QStringLiteral("The database reader %1 could not be started: %2")
+                                       .arg(helperPath(), m_process->errorString()));
+    send(Kind::Attach, RowStream::encodeAttach(m_copy->path(), QStringLiteral("SYSDBA"), password));
+    const Frame f = receive();
+    if (f.kind != Kind::Ready)
+        fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
+}
+
+void ForeignDbReader::close() noexcept
+{
+    m_columns.clear();
+    m_fields.clear();
+    m_row.clear();
+    m_eof = true;
+    if (m_process) {
+        // The reader ends at once on Quit, without detaching (which a damaged file can make
+        // hang); a reader that does not, is killed.
+        if (m_process->state() == QProcess::Running) {
+            m_process->write(RowStream::pack(Kind::Quit));
+            m_process->waitForBytesWritten(200);
+            m_process->closeWriteChannel();
+            if (!m_process->waitForFinished(1000)) {
+                m_process->kill();
+                m_process->waitForFinished(5000);
+            }
+        } else if (m_process->state() == QProcess::Starting) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+        m_process.reset();
+    }
+    m_copy.reset();
+    m_buffer.clear();
+}
+
+void ForeignDbReader::fail(int kind, const QString &text, const QVector<long> &codes)
+{
+    const QString file = m_fileName;
+    const QString message = ownName(text);
+    // A reader that hangs or broke the stream is not asked to quit: it is ended at once.
+    if (K(kind) != K::Engine && m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+    close();
+    throw ForeignDbError(K(kind), file, message, codes);
+}
+
+// The engine names the file it was given, which is our private copy: users know their own.
+QString ForeignDbReader::ownName(QString text) const
+{
+    if (m_copy)
+        text.replace(m_copy->path(), QDir::toNativeSeparators(m_fileName));
+    return text;
+}
+
+void ForeignDbReader::send(Kind kind, const QByteArray &payload)
+{
+    if (!isOpen())
+        throw ForeignDbError(K::ReaderFailed, m_fileName, QStringLiteral("The database file is not open"));
+    m_process->write(RowStream::pack(kind, payload));
+}
+
+Frame ForeignDbReader::receive()
+{
+    QDeadlineTimer silence(answerLimitMs);
+    for (;;) {
+        // What arrived meanwhile (also what the event loop took in while `waiting` ran).
+        m_buffer += m_process->readAllStandardOutput();
+        Frame f;
+        bool complete = false;
+        QString text;
+        QVector<long> codes;
+        try {
+            complete = RowStream::unpack(m_buffer, f);
+            if (complete && f.kind == Kind::Failure)
+                RowStream::decodeFailure(f.payload, text, codes);
+        } catch (const std::runtime_error &e) {
+            fail(int(K::ReaderFailed), QString::fromUtf8(e.what()));
+        }
+        if (complete && f.kind == Kind::Failure)
+            fail(int(K::Engine), text, codes);
+        if (complete)
+            return f;
+        const qint64 total = totalLimitMs - (nowMs() - m_startedMs);
+        if (silence.hasExpired() || total <= 0)
+            fail(int(K::TimedOut), QStringLiteral("The database reader gave no answer in time for \"%1\" and was ended")
+                                       .arg(QDir::toNativeSeparators(m_fileName)));
+        if (m_process->state() == QProcess::NotRunning && m_process->bytesAvailable() == 0) {
+            const QString how = m_process->exitStatus() == QProcess::CrashExit
+                ? QStringLiteral("crashed")
+                : QStringLiteral("ended with code %1").arg(m_process->exitCode());
+            fail(int(K::ReaderFailed), QStringLiteral("The database reader %1 while reading \"%2\"")
+                                           .arg(how, QDir::toNativeSeparators(m_fileName)));
+        }
+        if (waiting)
+            waiting();
+        if (m_process->bytesAvailable() == 0)
+            m_process->waitForReadyRead(int(qBound<qint64>(qint64(1), qMin<qint64>(silence.remainingTime(), total), qint64(50))));
+    }
+}
+
+void ForeignDbReader::execute(const QString &sql, const RowStream::Params &params)
+{
+    m_columns.clear();
+    m_fields.clear();
+    m_row.clear();
+    m_eof = true;
+    send(Kind::Query, RowStream::encodeQuery(sql, params));
+    Frame f = receive();
+    if (f.kind != Kind::Columns)
+        fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
+    try {
+        m_columns = RowStream::decodeColumns(f.payload);
+    } catch (const std::runtime_error &e) {
+        fail(int(K::ReaderFailed), QString::fromUtf8(e.what()));
+    }
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_fields.push_back(std::make_unique<FbField>(this, i, m_columns[i]));
+    m_eof = false;
+    next();
+}
+
+bool ForeignDbReader::next()
+{
+    if (m_eof)
+        return false;
+    send(Kind::Next);
+    const Frame f = receive();
+    if (f.kind == Kind::End) {
+        m_eof = true;
+        m_row.clear();
+        return false;
+    }
+    if (f.kind != Kind::Row)
+        fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
+    try {
+        m_row = RowStream::decodeRow(f.payload);
+    } catch (const std::runtime_error &e) {
+        fail(int(K::ReaderFailed), QString::fromUtf8(e.what()));
+    }
+    if (m_row.size() != m_columns.size())
+        fail(int(K::ReaderFailed), QStringLiteral("The database reader sent a row of the wrong size"));
+    return true;
+}
+
+FbField &ForeignDbReader::field(int index)
+{
+    if (index < 0 || index >= int(m_fields.size()))
+        throw FbError(QStringLiteral("No field %1 in the file's select").arg(index));
+    return *m_fields[size_t(index)];
+}
+
+FbField &ForeignDbReader::fieldByName(const QString &name)
+{
+    for (auto &f : m_fields)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return *f;
+    throw FbError(QStringLiteral("No field %1 in the file's select").arg(name));
+}
+
+QVariant ForeignDbReader::fieldValue(int index) const
+{
+    return index >= 0 && index < m_row.size() ? m_row[index] : QVariant();
+}
+
+void ForeignDbReader::setFieldValue(int, const QVariant &)
+{
+    throw FbError(QStringLiteral("The rows of a file from elsewhere are read-only"));
+}
