@@ -27,12 +27,6 @@ Q_DECLARE_METATYPE(QList<StubServer::Answer>)
 
 namespace {
 
-const QString R1 = QStringLiteral("77777777-0000-4000-8000-000000000001");
-const QString R2 = QStringLiteral("77777777-0000-4000-8000-000000000002");
-const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003");
-const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
-const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
-
 FbDataSet *journal()
 {
     return dtmdFireBird->fbdsTestResult;
@@ -119,12 +113,7 @@ void TestSendButton::start(Login login)
     m_program->connect();
     insertTests();
     insertMembers();
-    const QDate d(2015, 5, 12);
-    insertResult(R1, kIvanov, QDateTime(d.addDays(-1), QTime(23, 59, 59)), false, 0);
-    insertResult(R2, kIvanov, QDateTime(d, QTime(0, 0)), true, 0);
-    insertResult(R3, kPetrov, QDateTime(d, QTime(23, 59, 59)), false, 1);
-    insertResult(R4, kPetrov, QDateTime(d.addDays(1), QTime(0, 0)), false, 0);
-    insertResult(R5, kIvanov, QDateTime(d, QTime(12, 0)), false, 1);
+    insertJournalResults();
     m_program->activate(login);
     Ui::formUserData *u = formUserData->ui();
     u->sEdit2->setText(QStringLiteral("127.0.0.1"));

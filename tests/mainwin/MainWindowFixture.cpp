@@ -100,6 +100,16 @@ void insertResult(const QString &id, const QString &memberId, const QDateTime &w
             .arg(accepted));
 }
 
+void insertJournalResults()
+{
+    const QDate d(2015, 5, 12);
+    insertResult(R1, kIvanov, QDateTime(d.addDays(-1), QTime(23, 59, 59)), false, 0);
+    insertResult(R2, kIvanov, QDateTime(d, QTime(0, 0)), true, 0);
+    insertResult(R3, kPetrov, QDateTime(d, QTime(23, 59, 59)), false, 1);
+    insertResult(R4, kPetrov, QDateTime(d.addDays(1), QTime(0, 0)), false, 0);
+    insertResult(R5, kIvanov, QDateTime(d, QTime(12, 0)), false, 1);
+}
+
 Program::Program(TestEnv &env, bool withDatabase)
 {
     ++g_runs;

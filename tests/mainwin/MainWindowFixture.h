@@ -37,6 +37,16 @@ void insertMembers();
 // A result of the given examinee; `local` stores it under a local test's name.
 void insertResult(const QString &id, const QString &memberId, const QDateTime &when, bool local, int accepted);
 
+// The five results several journal tests share, newest first: R4 Petrov 13.05.2015 00:00,
+// R3 Petrov 12.05 23:59:59 accepted, R5 Ivanov 12.05 12:00 accepted, R2 Ivanov 12.05 00:00
+// local, R1 Ivanov 11.05 23:59:59 neither accepted nor local.
+inline const QString R1 = QStringLiteral("77777777-0000-4000-8000-000000000001");
+inline const QString R2 = QStringLiteral("77777777-0000-4000-8000-000000000002");
+inline const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003");
+inline const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
+inline const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
+void insertJournalResults();
+
 enum class Login { Administrator, Examinee, Cancel };
 
 class Program : public QObject

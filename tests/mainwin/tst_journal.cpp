@@ -20,13 +20,7 @@ using namespace fixture;
 
 namespace {
 
-// Results, newest first: R4 Petrov 13.05, R3 Petrov 12.05 23:59:59 accepted, R5 Ivanov
-// 12.05 12:00 accepted, R2 Ivanov 12.05 00:00 local, R1 Ivanov 11.05 23:59:59.
-const QString R1 = QStringLiteral("77777777-0000-4000-8000-000000000001");
-const QString R2 = QStringLiteral("77777777-0000-4000-8000-000000000002");
-const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003");
-const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
-const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
+// R1..R5 are the shared journal results (insertJournalResults); R6 is one of this test's own.
 const QString R6 = QStringLiteral("77777777-0000-4000-8000-000000000006");
 
 // Names of the results in the text: "R1".."R5" for their ids.
@@ -163,12 +157,7 @@ void TestJournal::start(Login login, const QString &memberId)
     m_program->connect();
     insertTests();
     insertMembers();
-    const QDate d(2015, 5, 12);
-    insertResult(R1, kIvanov, QDateTime(d.addDays(-1), QTime(23, 59, 59)), false, 0);
-    insertResult(R2, kIvanov, QDateTime(d, QTime(0, 0)), true, 0);
-    insertResult(R3, kPetrov, QDateTime(d, QTime(23, 59, 59)), false, 1);
-    insertResult(R4, kPetrov, QDateTime(d.addDays(1), QTime(0, 0)), false, 0);
-    insertResult(R5, kIvanov, QDateTime(d, QTime(12, 0)), false, 1);
+    insertJournalResults();
     m_program->activate(login, memberId);
     formUserData->ui()->SpeedButton3->click();   // the journal page in view
     MsgBox::clearShown();

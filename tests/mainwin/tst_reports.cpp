@@ -21,13 +21,7 @@ using namespace fixture;
 
 namespace {
 
-// Results, newest first: R4 Petrov, R3 Petrov accepted, R5 Ivanov accepted, R2 Ivanov
-// local, R1 Ivanov neither accepted nor local.
-const QString R1 = QStringLiteral("77777777-0000-4000-8000-000000000001");
-const QString R2 = QStringLiteral("77777777-0000-4000-8000-000000000002");
-const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003");
-const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
-const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
+// The shared journal results (insertJournalResults).
 const QStringList kIds{R1, R2, R3, R4, R5};
 
 FbDataSet *journal()
@@ -138,12 +132,7 @@ void TestReports::start()
     m_program->connect();
     insertTests();
     insertMembers();
-    const QDate d(2015, 5, 12);
-    insertResult(R1, kIvanov, QDateTime(d.addDays(-1), QTime(23, 59, 59)), false, 0);
-    insertResult(R2, kIvanov, QDateTime(d, QTime(0, 0)), true, 0);
-    insertResult(R3, kPetrov, QDateTime(d, QTime(23, 59, 59)), false, 1);
-    insertResult(R4, kPetrov, QDateTime(d.addDays(1), QTime(0, 0)), false, 0);
-    insertResult(R5, kIvanov, QDateTime(d, QTime(12, 0)), false, 1);
+    insertJournalResults();
     for (const QString &id : kIds)
         SaveAnswers(id, QStringLiteral("ABCDABCDABCDAB "), QStringLiteral("ABCDABCDABCDABCDABCD"), QStringLiteral("DCBADCBADCBADCB"),
                     QStringLiteral("ABCDABCDABCDABC"), QStringLiteral("ABCDABCDABCDABCDABCD"), QStringLiteral("ABCDABCDABCDABC"),

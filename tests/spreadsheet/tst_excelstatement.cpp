@@ -22,14 +22,6 @@ using namespace fixture;
 
 namespace {
 
-// Newest first: R4 Petrov, R3 Petrov accepted, R5 Ivanov accepted, R2 Ivanov local, R1
-// Ivanov neither accepted nor local.
-const QString R1 = QStringLiteral("77777777-0000-4000-8000-000000000001");
-const QString R2 = QStringLiteral("77777777-0000-4000-8000-000000000002");
-const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003");
-const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
-const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
-
 FbDataSet *journal() { return dtmdFireBird->fbdsTestResult; }
 
 int rowOf(const QString &id)
@@ -106,12 +98,7 @@ void TestExcelStatement::init()
     m_program->connect();
     insertTests();
     insertMembers();
-    const QDate d(2015, 5, 12);
-    insertResult(R1, kIvanov, QDateTime(d.addDays(-1), QTime(23, 59, 59)), false, 0);
-    insertResult(R2, kIvanov, QDateTime(d, QTime(0, 0)), true, 0);
-    insertResult(R3, kPetrov, QDateTime(d, QTime(23, 59, 59)), false, 1);
-    insertResult(R4, kPetrov, QDateTime(d.addDays(1), QTime(0, 0)), false, 0);
-    insertResult(R5, kIvanov, QDateTime(d, QTime(12, 0)), false, 1);
+    insertJournalResults();
     m_program->activate(Login::Administrator);
     formUserData->ui()->SpeedButton3->click();
     MsgBox::clearShown();
