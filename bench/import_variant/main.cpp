@@ -6,6 +6,7 @@
 // Usage: bench_import_variant [--runs N] [tasks] [megabytes of audio]
 #include "foreigndb/ForeignDbReader.h"
 #include "VariantImport.h"
+#include "BareCopy.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
@@ -157,26 +158,8 @@ double bareCopySeconds(const QString &file, const QString &program)
     FbDatabase src;
     src.attach(file);
     FbTransaction rtr(src), wtr(db);
-    for (const QString &table : kTables) {
-        FbStatement cols(db);
-        cols.prepare(wtr, QStringLiteral("select * from ") + table);
-        QStringList names, marks;
-        for (const FbColumn &c : cols.columns()) {
-            names << c.name;
-            marks << QStringLiteral("?");
-        }
-        FbStatement sel(src), ins(db);
-        sel.prepare(rtr, QStringLiteral("select ") + names.join(QLatin1Char(',')) + QStringLiteral(" from ") + table);
-        ins.prepare(wtr, QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                             + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-        sel.openCursor(rtr);
-        QVector<QVariant> row;
-        while (sel.fetch(row)) {
-            for (int i = 0; i < row.size(); ++i)
-                ins.setParam(i, row[i]);
-            ins.execute(wtr);
-        }
-    }
+    for (const QString &table : kTables)
+        CopyTableRows(src, rtr, db, wtr, table, TableColumnNames(db, wtr, table));
     wtr.commit();
     rtr.commit();
     src.detach();

@@ -6,6 +6,7 @@
 //        (default: the build folder's template, 5 runs, 5 000 rows)
 #include "report/ReportEngine.h"
 #include "report/ReportExport.h"
+#include "BenchStats.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -56,10 +57,9 @@ private:
     QVector<QVariantList> m_rows;
 };
 
-double median(std::vector<double> v)
+double median(const std::vector<double> &v)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return Median(v);
 }
 
 QPageLayout layoutOf(const PreparedReport &r)

@@ -7,6 +7,8 @@
 // Usage: bench_results_file [results]
 #include "FileConnection.h"
 #include "ResultsExport.h"
+#include "BareCopy.h"
+#include "BenchStats.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbScript.h"
@@ -136,34 +138,17 @@ double bareCopySeconds(const QString &program, const QString &file)
         script.execute();
     }
     FbTransaction wtr(dst);
-    for (const QString &table : kTables) {
-        FbStatement sel(src), ins(dst);
-        sel.prepare(rtr, QStringLiteral("select * from ") + table);
-        QStringList names, marks;
-        for (const FbColumn &c : sel.columns()) {
-            names << c.name;
-            marks << QStringLiteral("?");
-        }
-        ins.prepare(wtr, QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                             + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-        sel.openCursor(rtr);
-        QVector<QVariant> row;
-        while (sel.fetch(row)) {
-            for (int i = 0; i < row.size(); ++i)
-                ins.setParam(i, row[i]);
-            ins.execute(wtr);
-        }
-    }
+    for (const QString &table : kTables)
+        CopyTableRows(src, rtr, dst, wtr, table, TableColumnNames(src, rtr, table));
     wtr.commit();
     rtr.commit();
     dst.detach();
     return t.nsecsElapsed() / 1e9;
 }
 
-double median(QVector<double> v)
+double median(const QVector<double> &v)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return Median(std::vector<double>(v.begin(), v.end()));
 }
 
 } // namespace
