@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -87,11 +86,7 @@ void TformUserData::ShowCopyProgress(const QString &Caption)
 {
     // The copy holds the GUI thread, so the caption is handed to the window system now and
     // then; user input waits until the copy ends.
-    setWindowTitle(Caption);
-    if (!m_progressShown.isValid() || m_progressShown.elapsed() >= 100) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_progressShown.start();
-    }
+    m_copyCaption.show(*this, Caption);
 }
 
 bool TformUserData::FromFIBtoFIB(const QString &FIBDBFileName, const QStringList &AExportTables)
@@ -103,8 +98,7 @@ bool TformUserData::FromFIBtoFIB(const QString &FIBDBFileName, const QStringList
     // While the reader is waited for, the window is kept drawn as during the copy.
     FileReader.waiting = [this] { ShowCopyProgress(windowTitle()); };
     import.progress = [this](int table, int tableCount, int row) {
-        ShowCopyProgress(QStringLiteral("Таблица ") + QString::number(table) + QStringLiteral(" из ")
-                         + QString::number(tableCount) + QStringLiteral(" / Строка: ") + QString::number(row));
+        ShowCopyProgress(CopyCaption::Import(table, tableCount, row));
     };
     LastImportStats.clear();
     VariantImport::Outcome outcome;

@@ -1,20 +1,14 @@
 // TExcelBooks: the frame shared by every operation, the application, the workbooks and the
 // sheets as wholes. The cells, ranges and page layout are in MsExcelCells.cpp.
 #include "MsExcel.h"
+#include "MsExcelArgs.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-using automation::Arg;
-using automation::Object;
-using automation::named;
+using namespace msexcel_args;
 
 namespace {
-
-QVariant Int(int v) { return QVariant(v); }
-QVariant Bool(bool v) { return QVariant(v); }
-QVariant Str(const QString &v) { return QVariant(v); }
-QVariant Obj(const Object &o) { return QVariant::fromValue(o); }
 
 // Application properties switched off at the start, in this order.
 const char *const kQuietProperties[] = {

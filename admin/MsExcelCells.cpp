@@ -1,19 +1,10 @@
 // TExcelBooks: cells, blocks, rows and columns, and the page layout of the current sheet.
 #include "MsExcel.h"
+#include "MsExcelArgs.h"
 
-using automation::Arg;
-using automation::Object;
-using automation::named;
+using namespace msexcel_args;
 
 namespace {
-
-QVariant Int(int v) { return QVariant(v); }
-QVariant Bool(bool v) { return QVariant(v); }
-QVariant Str(const QString &v) { return QVariant(v); }
-QVariant Single(float v) { return QVariant(v); }
-QVariant Color(XlColor v) { return QVariant(quint32(v)); }
-QVariant Obj(const Object &o) { return QVariant::fromValue(o); }
-Arg Pos(const QVariant &v) { return Arg{QString(), v}; }
 
 bool isHorizontalAlignment(qint16 a)
 {

@@ -53,8 +53,7 @@ void TformUserData::ToFIBFromFIB(const QString &FIBDBFileName, const QVector<Res
         dtmdFireBird->DataSet->close();
     ResultsExport exportFile(FileConn, dtmdFireBird->Connection);
     exportFile.progress = [this](int table, int tableCount, int row) {
-        ShowCopyProgress(QStringLiteral("Table ") + QString::number(table) + QStringLiteral(" of ")
-                         + QString::number(tableCount) + QStringLiteral(" / Row: ") + QString::number(row));
+        ShowCopyProgress(CopyCaption::Export(table, tableCount, row));
     };
     exportFile.run(FIBDBFileName, AExportTables);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "CopyCaption.h"
 #include "GridSort.h"
 #include "FileConnection.h"
 #include "ResultsExport.h"
@@ -7,7 +8,6 @@
 #include "report/DataSetReportData.h"
 #include "report/ReportEngine.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -185,7 +185,7 @@ private:
     // The field and marker each grid's title last showed; put back after every reload.
     QString m_testSortField, m_resultSortField;
     SortMarker m_testSortMarker = SortMarker::None, m_resultSortMarker = SortMarker::None;
-    QElapsedTimer m_progressShown; // when the copy's caption was last drawn
+    CopyCaption::Shower m_copyCaption;
     // The journal order the marker of m_resultSortField stands for.
     QString m_resultSortOrder;
 };

@@ -85,12 +85,6 @@ int main(int argc, char **argv)
     const IsqlFetch isql = MeasureIsqlFetch(path, QString::fromLatin1(Query), dir.path(), runs);
     if (!isql.available || isql.failed)
         return isql.failed ? 1 : 0;
-    std::vector<double> coldRatios, warmRatios;
-    for (double s : first)
-        coldRatios.push_back(s / isql.cold);
-    for (double s : later)
-        warmRatios.push_back(s / isql.warm);
-    PrintRatioLine("dataset_fetch_later", warmRatios, 0.6);
-    PrintRatioLine("dataset_fetch", coldRatios, 0.6);
+    PrintIsqlRatios("dataset_fetch", first, later, isql, 0.6, 0.6);
     return 0;
 }

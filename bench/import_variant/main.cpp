@@ -6,6 +6,7 @@
 // Usage: bench_import_variant [--runs N] [tasks] [megabytes of audio]
 #include "foreigndb/ForeignDbReader.h"
 #include "VariantImport.h"
+#include "CopyCaption.h"
 #include "BareCopy.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
@@ -130,15 +131,8 @@ double importSeconds(const QString &file, const QString &program, QWidget &windo
     db.attach(program);
     ForeignDbReader conn;
     VariantImport imp(conn, db);
-    QElapsedTimer sinceShown;
-    imp.progress = [&](int table, int count, int row) {
-        window.setWindowTitle(QStringLiteral("Таблица ") + QString::number(table) + QStringLiteral(" из ")
-                              + QString::number(count) + QStringLiteral(" / Строка: ") + QString::number(row));
-        if (!sinceShown.isValid() || sinceShown.elapsed() >= 100) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceShown.start();
-        }
-    };
+    CopyCaption::Shower caption;
+    imp.progress = [&](int table, int count, int row) { caption.show(window, CopyCaption::Import(table, count, row)); };
     QElapsedTimer t;
     t.start();
     imp.run(file, {QStringLiteral("TBTEST="), QStringLiteral("TBMAKETINGROUP="), QStringLiteral("TBMAKET="),

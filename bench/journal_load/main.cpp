@@ -180,12 +180,6 @@ int main(int argc, char **argv)
     PrintRatioLine("journal_growth_300k", growth, 3.5);
     if (!isql.available || isql.failed)
         return isql.failed ? 1 : 0;
-    std::vector<double> coldRatios, warmRatios;
-    for (double s : first)
-        coldRatios.push_back(s / isql.cold);
-    for (double s : later)
-        warmRatios.push_back(s / isql.warm);
-    PrintRatioLine("journal_load_later", warmRatios, 0.9);
-    PrintRatioLine("journal_load", coldRatios, 1.0);
+    PrintIsqlRatios("journal_load", first, later, isql, 1.0, 0.9);
     return 0;
 }

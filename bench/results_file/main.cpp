@@ -7,6 +7,7 @@
 // Usage: bench_results_file [results]
 #include "FileConnection.h"
 #include "ResultsExport.h"
+#include "CopyCaption.h"
 #include "BareCopy.h"
 #include "BenchStats.h"
 #include "db/FbDatabase.h"
@@ -102,15 +103,8 @@ double exportSeconds(const QString &program, const QString &file, const QStringL
     db.attach(program);
     FileConnection conn;
     ResultsExport exp(conn, db);
-    QElapsedTimer sinceShown;
-    exp.progress = [&](int table, int count, int row) {
-        window.setWindowTitle(QStringLiteral("Table ") + QString::number(table) + QStringLiteral(" of ")
-                              + QString::number(count) + QStringLiteral(" / Row: ") + QString::number(row));
-        if (!sinceShown.isValid() || sinceShown.elapsed() >= 100) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceShown.start();
-        }
-    };
+    CopyCaption::Shower caption;
+    exp.progress = [&](int table, int count, int row) { caption.show(window, CopyCaption::Export(table, count, row)); };
     QFile::remove(file);
     QElapsedTimer t;
     t.start();

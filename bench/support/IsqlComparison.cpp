@@ -1,4 +1,5 @@
 #include "IsqlComparison.h"
+#include "BenchStats.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -69,4 +71,16 @@ IsqlFetch MeasureIsqlFetch(const QString &database, const QString &statement, co
     std::printf("isql-fb (output to /dev/null, min of %d runs): start and attach %.3f s, first fetch %.3f s,"
                 " later fetch %.3f s\n", runs, best[0], r.cold, r.warm);
     return r;
+}
+
+void PrintIsqlRatios(const char *bench, const std::vector<double> &first, const std::vector<double> &later,
+                     const IsqlFetch &isql, double coldGoal, double warmGoal)
+{
+    std::vector<double> coldRatios, warmRatios;
+    for (double s : first)
+        coldRatios.push_back(s / isql.cold);
+    for (double s : later)
+        warmRatios.push_back(s / isql.warm);
+    PrintRatioLine((std::string(bench) + "_later").c_str(), warmRatios, warmGoal);
+    PrintRatioLine(bench, coldRatios, coldGoal);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 // The engine's own isql-fb running a statement on a database with its output thrown away.
 // Each time is the minimum of `runs` runs of one script, with what the script shares with a
@@ -17,3 +18,9 @@ struct IsqlFetch
     double warm = 0;
 };
 IsqlFetch MeasureIsqlFetch(const QString &database, const QString &statement, const QString &workDir, int runs);
+
+// The two ratio lines of a bench measured against isql-fb: every later load against isql's
+// warm fetch ("<bench>_later"), every first load against its cold fetch ("<bench>", printed
+// last, so it is the line bench/run reads as the bench's own).
+void PrintIsqlRatios(const char *bench, const std::vector<double> &first, const std::vector<double> &later,
+                     const IsqlFetch &isql, double coldGoal, double warmGoal);
