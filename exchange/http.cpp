@@ -1,4 +1,5 @@
 #include "http.h"
+#include "MonotonicClock.h"
 
 #include "GuiCall.h"
 #include "HttpConnections.h"
@@ -34,16 +35,6 @@ std::function<void(const QString &reason)> HttpListenerEndedHook;
 
 namespace {
 
-qint64 monotonicMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
-
 // The workstation's own IPv4 addresses (its host name resolved), one per line. Looked up at
 // most every few seconds: a burst of connections must not wait for the resolver each time.
 QString OwnAddresses()
@@ -52,7 +43,7 @@ QString OwnAddresses()
     static QString cached;
     static qint64 when = -1;
     QMutexLocker lock(&mutex);
-    if (when >= 0 && monotonicMs() - when < 5000)
+    if (when >= 0 && MonotonicMs() - when < 5000)
         return cached;
     QStringList addresses;
     char host[256] = {};
@@ -72,7 +63,7 @@ QString OwnAddresses()
         }
     }
     cached = addresses.join(QLatin1Char('\n'));
-    when = monotonicMs();
+    when = MonotonicMs();
     return cached;
 }
 
@@ -232,7 +223,7 @@ void TTCPHttpDaemon::Execute()
 
 TTCPHttpThrd::TTCPHttpThrd(int hsock) : Sock(hsock)
 {
-    m_since = monotonicMs();
+    m_since = MonotonicMs();
 }
 
 TTCPHttpThrd::~TTCPHttpThrd()
@@ -249,7 +240,7 @@ void TTCPHttpThrd::Drop()
 void TTCPHttpThrd::SetState(Serving s)
 {
     m_state = s;
-    m_since = monotonicMs();
+    m_since = MonotonicMs();
 }
 
 void TTCPHttpThrd::AddLogLine()

@@ -1,4 +1,5 @@
 #include "unitMain.h"
+#include "MonotonicClock.h"
 
 #include "Maximize.h"
 #include "Messages.h"
@@ -25,16 +26,6 @@
 TformMain *formMain = nullptr;
 
 namespace {
-
-qint64 monotonicMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
 
 // The hour-glass for the life of a scope.
 struct WaitCursor
@@ -69,7 +60,7 @@ int taskPositionFromName(const QString &name)
 
 } // namespace
 
-TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::formMain>()), m_now(monotonicMs)
+TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::formMain>()), m_now(MonotonicMs)
 {
     InitImageResources();
     m_ui->setupUi(this);
@@ -156,7 +147,7 @@ void TformMain::customEvent(QEvent *e)
         QDialog::customEvent(e);
 }
 
-void TformMain::setClock(std::function<qint64()> nowMs) { m_now = nowMs ? std::move(nowMs) : monotonicMs; }
+void TformMain::setClock(std::function<qint64()> nowMs) { m_now = nowMs ? std::move(nowMs) : MonotonicMs; }
 
 void TformMain::setEndingHooks(StoreFunction store, CompleteFunction complete, CertificateFunction certificate)
 {

@@ -39,17 +39,6 @@ QByteArray newId()
     return QUuid::createUuid().toRfc4122();
 }
 
-QByteArray pattern(int size, int seed)
-{
-    QByteArray b(size, Qt::Uninitialized);
-    quint32 x = quint32(seed) * 2654435761u + 1;
-    for (int i = 0; i < size; ++i) {
-        x = x * 1664525u + 1013904223u;
-        b[i] = char(x >> 24);
-    }
-    return b;
-}
-
 void exec(FbDatabase &db, FbTransaction &tr, const QString &sql, const QVariantList &values = {})
 {
     FbStatement st(db);
@@ -99,14 +88,14 @@ void makeVariantFile(const QString &path, int tasks, int audioBytes)
             const bool sound = section == 0;
             exec(db, tr, QStringLiteral("insert into tbtestmaterial (id, contenttype, content) values (?, ?, ?)"),
                  {material, sound ? QStringLiteral("sound") : QStringLiteral("text"),
-                  sound ? pattern(audioBytes / recordings, i) : pattern(4000, i)});
+                  sound ? Pattern(audioBytes / recordings, i) : Pattern(4000, i)});
         }
         const QByteArray task = newId();
-        const QByteArray rtf = "{\\rtf1\\ansi " + pattern(600, i).toHex() + "}";
+        const QByteArray rtf = "{\\rtf1\\ansi " + Pattern(600, i).toHex() + "}";
         exec(db, tr,
              QStringLiteral("insert into tbtesttask (id, num, keyanswer, question, answera, answerb, answerc, answerd, "
                             "answere, questionending, groupid, testmaterialid) values (?, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?)"),
-             {task, i % qMax(1, perSection) + 1, pattern(2, i), rtf, rtf.left(120), rtf.left(130), rtf.left(140),
+             {task, i % qMax(1, perSection) + 1, Pattern(2, i), rtf, rtf.left(120), rtf.left(130), rtf.left(140),
               rtf.left(150), rtf.left(60), sections[section], material});
         exec(db, tr, QStringLiteral("insert into tbmaketoftask (maketid, testtaskid) values (?, ?)"), {variant, task});
     }

@@ -35,17 +35,6 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-QByteArray pattern(int size, int seed)
-{
-    QByteArray b(size, Qt::Uninitialized);
-    quint32 x = quint32(seed) * 2654435761u + 1;
-    for (int i = 0; i < size; ++i) {
-        x = x * 1664525u + 1013904223u;
-        b[i] = char(x >> 24);
-    }
-    return b;
-}
-
 // The program database with `results` results of results/4 examinees; the ids of both.
 void fillProgramDatabase(const QString &path, int results, QStringList &members, QStringList &resultIds)
 {
@@ -87,8 +76,8 @@ void fillProgramDatabase(const QString &path, int results, QStringList &members,
             r.setParam(6 + b, i % 30);
         const int sizes[3] = {60, 140, 100}; // two bytes per task of each section
         for (int s = 0; s < 3; ++s) {
-            r.setParam(9 + s, pattern(sizes[s], i * 6 + s));
-            r.setParam(12 + s, pattern(sizes[s], i * 6 + 3 + s));
+            r.setParam(9 + s, Pattern(sizes[s], i * 6 + s));
+            r.setParam(12 + s, Pattern(sizes[s], i * 6 + 3 + s));
         }
         r.execute(tr);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <vector>
 
 // The statistics every benchmark prints: the median and the minimum of its runs, and its last
@@ -12,3 +13,6 @@ int TakeRunsOption(int &argc, char **argv, int fallback = 5);
 // Heap bytes in use (glibc's allocator) and the resident set size of the process.
 long long HeapInUse();
 long long ResidentBytes();
+// `size` bytes that look like compressed data (a linear congruential sequence), the same for
+// the same seed, for blobs the copy benchmarks move.
+QByteArray Pattern(int size, int seed);
