@@ -190,17 +190,42 @@ void FbDataSet::fetchAll(unsigned inlineBlobLimit)
         }
         st.setInlineBlobLimit(inlineBlobLimit);
         st.openCursor(*m_read);
-        QVector<QVariant> raw;
-        QVector<QVariant> row(int(m_fields.size()));
-        for (;;) {
+        auto fetched = [&](auto &&fetch) {
             try {
-                if (!st.fetch(raw))
-                    break;
+                return fetch();
             } catch (const FbError &) {
                 if (st.inlineBlobTooLong())
                     throw InlineBlobTooLong();
                 throw;
             }
+        };
+        if (filterIndex < 0) {
+            // Straight from the fetch buffer into the store; fields converted on the client
+            // take their value afterwards, calculated ones stay NULL.
+            QVector<int> direct(sourceOf.size(), -1);
+            QVector<int> converted;
+            for (int i = 0; i < sourceOf.size(); ++i) {
+                const FbField &f = *m_fields[size_t(i)];
+                if (sourceOf[i] < 0 || f.isCalculated())
+                    continue;
+                if (f.isClientOnly())
+                    converted.append(i);
+                else
+                    direct[i] = sourceOf[i];
+            }
+            while (fetched([&] { return st.fetchInto(m_rows, direct); })) {
+                for (int i : converted) {
+                    const FbField &f = *m_fields[size_t(i)];
+                    m_rows.setValue(m_rows.rowCount() - 1, i,
+                                    FbField::convert(st.value(sourceOf[i]), f.kind(), f.width(), f.name()));
+                }
+            }
+            st.free();
+            continue;
+        }
+        QVector<QVariant> raw;
+        QVector<QVariant> row(int(m_fields.size()));
+        while (fetched([&] { return st.fetch(raw); })) {
             for (int i = 0; i < row.size(); ++i) {
                 const int src = sourceOf[i];
                 const FbField &f = *m_fields[size_t(i)];

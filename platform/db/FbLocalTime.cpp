@@ -11,7 +11,12 @@ constexpr int kChangingDay = 1 << 30;
 
 QDate FbLocalTime::date(ISC_DATE d)
 {
-    return QDate::fromJulianDay(qint64(d) + kIscDateJulianDay);
+    return QDate::fromJulianDay(julianDay(d));
+}
+
+qint64 FbLocalTime::julianDay(ISC_DATE d)
+{
+    return qint64(d) + kIscDateJulianDay;
 }
 
 QTime FbLocalTime::time(ISC_TIME t)
@@ -41,6 +46,19 @@ int FbLocalTime::dayOffset(QDate date)
     const int offset = steady ? start.offsetFromUtc() : kChangingDay;
     m_dayOffsets.insert(day, offset);
     return offset;
+}
+
+bool FbLocalTime::steadyOffset(qint64 julianDay, int &offsetSeconds)
+{
+    if (julianDay != m_lastDay) {
+        const QDate date = QDate::fromJulianDay(julianDay);
+        if (!date.isValid())
+            return false;
+        m_lastOffset = dayOffset(date);
+        m_lastDay = julianDay;
+    }
+    offsetSeconds = m_lastOffset;
+    return offsetSeconds != kChangingDay;
 }
 
 QDateTime FbLocalTime::dateTime(QDate date, QTime time)

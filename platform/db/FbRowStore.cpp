@@ -15,9 +15,8 @@ constexpr std::size_t kSharedTextsFirst = 1024;
 // Rows from which closing gives the freed memory back to the system at once.
 constexpr int kTrimRows = 10000;
 
-int hexValue(QChar c)
+int hexValue(char16_t u)
 {
-    const ushort u = c.unicode();
     if (u >= '0' && u <= '9')
         return u - '0';
     if (u >= 'A' && u <= 'F')
@@ -27,19 +26,20 @@ int hexValue(QChar c)
 
 // The 16 bytes of a text in the form "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" (upper-case
 // hexadecimal digits), or false for any other text.
-bool parseGuid(const QString &s, std::array<std::uint8_t, 16> &out)
+template <typename Text>
+bool parseGuid(const Text &s, std::array<std::uint8_t, 16> &out)
 {
     if (s.size() != 36)
         return false;
     int k = 0;
     for (int i = 0; i < 36;) {
         if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (s.at(i) != QLatin1Char('-'))
+            if (s.at(i).unicode() != u'-')
                 return false;
             ++i;
             continue;
         }
-        const int hi = hexValue(s.at(i)), lo = hexValue(s.at(i + 1));
+        const int hi = hexValue(char16_t(s.at(i).unicode())), lo = hexValue(char16_t(s.at(i + 1).unicode()));
         if (hi < 0 || lo < 0)
             return false;
         out[size_t(k++)] = std::uint8_t(hi << 4 | lo);
@@ -167,17 +167,25 @@ FbRowStore::Mode FbRowStore::modeOf(const QVariant &v)
     }
 }
 
+// Whether a column still keeps one copy of each distinct text; it stops once most of its
+// texts are distinct.
+bool FbRowStore::stillShares(Column &c)
+{
+    if (c.sharing && c.texts.size() >= kSharedTextsFirst && c.texts.size() * 2 > size_t(m_rows)) {
+        c.sharing = false;
+        QHash<QString, std::uint32_t>().swap(c.shared);
+        QHash<QByteArray, std::uint32_t>().swap(c.sharedUtf8);
+    }
+    return c.sharing;
+}
+
 std::uint64_t FbRowStore::encodeText(Column &c, const QString &s)
 {
     if (c.sharing) {
         if (const auto it = c.shared.constFind(s); it != c.shared.cend())
             return *it;
-        if (c.texts.size() >= kSharedTextsFirst && c.texts.size() * 2 > size_t(m_rows)) {
-            c.sharing = false;
-            QHash<QString, std::uint32_t>().swap(c.shared);
-        }
     }
-    if (!c.sharing) {
+    if (!stillShares(c)) {
         Guid g;
         if (parseGuid(s, g)) {
             c.guids.push_back(g);
@@ -189,6 +197,27 @@ std::uint64_t FbRowStore::encodeText(Column &c, const QString &s)
     c.texts.push_back(s);
     const auto index = std::uint32_t(c.texts.size() - 1);
     c.shared.insert(s, index);
+    return index;
+}
+
+std::uint64_t FbRowStore::encodeUtf8(Column &c, const char *data, qsizetype size)
+{
+    if (c.sharing) {
+        if (const auto it = c.sharedUtf8.constFind(QByteArray::fromRawData(data, size)); it != c.sharedUtf8.cend())
+            return *it;
+    }
+    if (!stillShares(c)) {
+        Guid g;
+        if (parseGuid(QLatin1StringView(data, size), g)) {
+            c.guids.push_back(g);
+            return kGuidBit | (c.guids.size() - 1);
+        }
+        c.texts.push_back(QString::fromUtf8(data, size));
+        return c.texts.size() - 1;
+    }
+    c.texts.push_back(QString::fromUtf8(data, size));
+    const auto index = std::uint32_t(c.texts.size() - 1);
+    c.sharedUtf8.insert(QByteArray(data, size), index);
     return index;
 }
 
@@ -317,6 +346,118 @@ void FbRowStore::appendRow(const QVector<QVariant> &values)
         if (qsizetype(k) < values.size())
             store(c, index, values[qsizetype(k)]);
     }
+}
+
+void FbRowStore::beginRow()
+{
+    ++m_rows;
+    for (Column &c : m_columns) {
+        c.cells.push_back(0);
+        c.nulls.push_back(true);
+    }
+}
+
+FbRowStore::Column *FbRowStore::cellFor(int column, Mode m)
+{
+    Column &c = m_columns[size_t(column)];
+    if (c.mode == Mode::Empty)
+        c.mode = m;
+    else if (c.mode != m)
+        return nullptr;
+    c.nulls.back() = false;
+    return &c;
+}
+
+void FbRowStore::putInt(int column, int v)
+{
+    if (Column *c = cellFor(column, Mode::Int))
+        c->cells.back() = std::uint64_t(qint64(v));
+    else
+        put(column, v);
+}
+
+void FbRowStore::putInt64(int column, qint64 v)
+{
+    if (Column *c = cellFor(column, Mode::Int64))
+        c->cells.back() = std::uint64_t(v);
+    else
+        put(column, qlonglong(v));
+}
+
+void FbRowStore::putDouble(int column, double v)
+{
+    if (Column *c = cellFor(column, Mode::Double))
+        std::memcpy(&c->cells.back(), &v, sizeof v);
+    else
+        put(column, v);
+}
+
+void FbRowStore::putBool(int column, bool v)
+{
+    if (Column *c = cellFor(column, Mode::Bool))
+        c->cells.back() = v ? 1 : 0;
+    else
+        put(column, v);
+}
+
+void FbRowStore::putDate(int column, qint64 julianDay)
+{
+    const QDate d = QDate::fromJulianDay(julianDay);
+    Column *c = d.isValid() ? cellFor(column, Mode::Date) : nullptr;
+    if (c)
+        c->cells.back() = std::uint64_t(julianDay);
+    else
+        put(column, d);
+}
+
+void FbRowStore::putDateTime(int column, qint64 julianDay, int msecsOfDay, int offsetSeconds)
+{
+    const qint64 wall = julianDay * kMsPerDay + msecsOfDay;
+    const int minutes = offsetSeconds / 60;
+    const bool fits = offsetSeconds % 60 == 0 && minutes > -2048 && minutes < 2048 && wall >= 0
+                      && wall < (qint64(1) << 48) && msecsOfDay >= 0 && msecsOfDay < kMsPerDay;
+    Column *c = fits ? cellFor(column, Mode::DateTime) : nullptr;
+    if (c)
+        c->cells.back() = std::uint64_t(wall) | (std::uint64_t(minutes + 2048) << 48) | (std::uint64_t(1) << 60);
+    else
+        put(column, QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecsOfDay),
+                              Qt::OffsetFromUTC, offsetSeconds));
+}
+
+void FbRowStore::putUtf8(int column, const char *data, qsizetype size)
+{
+    Column *c = cellFor(column, Mode::Text);
+    if (!c) {
+        put(column, QString::fromUtf8(data, size));
+        return;
+    }
+    if (c->hasLastUtf8 && qsizetype(c->lastUtf8.size()) == size && std::memcmp(c->lastUtf8.data(), data, size_t(size)) == 0) {
+        c->cells.back() = c->lastUtf8Cell;
+        return;
+    }
+    const std::uint64_t cell = encodeUtf8(*c, data, size);
+    c->cells.back() = cell;
+    // Longer texts rarely repeat from row to row; keeping them would cost a copy each.
+    c->hasLastUtf8 = size <= 64;
+    if (c->hasLastUtf8) {
+        c->lastUtf8.assign(data, size_t(size));
+        c->lastUtf8Cell = cell;
+    }
+}
+
+void FbRowStore::putBytes(int column, const char *data, qsizetype size)
+{
+    if (Column *c = cellFor(column, Mode::Bytes)) {
+        c->bytes.emplace_back(data, size);
+        c->cells.back() = c->bytes.size() - 1;
+    } else {
+        put(column, QByteArray(data, size));
+    }
+}
+
+void FbRowStore::put(int column, const QVariant &v)
+{
+    store(m_columns[size_t(column)], size_t(m_rows - 1), v);
 }
 
 QVariant FbRowStore::value(int row, int column) const

@@ -1,4 +1,5 @@
 #include "FbStatement.h"
+#include "FbRowStore.h"
 
 #include "FbEngine.h"
 #include "FbField.h"
@@ -522,7 +523,7 @@ void FbStatement::openCursor(FbTransaction &tr)
     m_cursorTra = tra;
 }
 
-bool FbStatement::fetch(QVector<QVariant> &row)
+bool FbStatement::fetchNext()
 {
     if (!m_cursor)
         return false;
@@ -545,6 +546,13 @@ bool FbStatement::fetch(QVector<QVariant> &row)
         closeCursor();
         return false;
     }
+    return true;
+}
+
+bool FbStatement::fetch(QVector<QVariant> &row)
+{
+    if (!fetchNext())
+        return false;
     decodeRow(row, m_cursorTra);
     return true;
 }
@@ -564,18 +572,103 @@ void FbStatement::closeCursor()
     }
 }
 
-void FbStatement::decodeRow(QVector<QVariant> &row, ITransaction *tra)
+QVariant FbStatement::decodeColumn(int i, ITransaction *tra)
 {
     const auto *buf = reinterpret_cast<const unsigned char *>(m_outBuf.constData());
-    row.resize(m_columns.size());
-    for (int i = 0; i < m_columns.size(); ++i) {
+    const FbColumn &c = m_columns[i];
+    short isNull = 0;
+    std::memcpy(&isNull, buf + m_nullOffsets[i], sizeof isNull);
+    if (isNull)
+        return QVariant();
+    const unsigned char *p = buf + m_offsets[i];
+    switch (c.sqlType) {
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        const char *data = reinterpret_cast<const char *>(p);
+        qsizetype len = c.length;
+        if (c.sqlType == SQL_VARYING) {
+            quint16 vlen = 0;
+            std::memcpy(&vlen, p, 2);
+            data += 2;
+            len = vlen;
+        }
+        if (c.kind == FbFieldKind::Octets)
+            return QByteArray(data, len);
+        if (c.sqlType == SQL_TEXT) // CHAR pads with blanks; they are not part of the value
+            while (len > 0 && data[len - 1] == ' ')
+                --len;
+        return text(i, data, len);
+    }
+    case SQL_SHORT: {
+        qint16 v;
+        std::memcpy(&v, p, 2);
+        return c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+        qint32 v;
+        std::memcpy(&v, p, 4);
+        return c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, p, 8);
+        return scaled(v, c.scale);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, 4);
+        return double(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        return FbLocalTime::date(d);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        return FbLocalTime::time(t);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        return m_localTime.dateTime(ts);
+    }
+    case SQL_BOOLEAN:
+        return *p != 0;
+    case SQL_BLOB:
+        if (m_layoutInline) {
+            quint16 vlen = 0;
+            std::memcpy(&vlen, p, 2);
+            return QByteArray(reinterpret_cast<const char *>(p) + 2, vlen);
+        }
+        return readBlob(tra, p);
+    default:
+        return QVariant();
+    }
+}
+
+bool FbStatement::fetchInto(FbRowStore &store, const QVector<int> &sourceOf)
+{
+    if (!fetchNext())
+        return false;
+    const auto *buf = reinterpret_cast<const unsigned char *>(m_outBuf.constData());
+    store.beginRow();
+    for (int k = 0; k < sourceOf.size(); ++k) {
+        const int i = sourceOf[k];
+        if (i < 0)
+            continue;
         const FbColumn &c = m_columns[i];
         short isNull = 0;
         std::memcpy(&isNull, buf + m_nullOffsets[i], sizeof isNull);
-        if (isNull) {
-            row[i] = QVariant();
+        if (isNull)
             continue;
-        }
         const unsigned char *p = buf + m_offsets[i];
         switch (c.sqlType) {
         case SQL_TEXT:
@@ -589,81 +682,94 @@ void FbStatement::decodeRow(QVector<QVariant> &row, ITransaction *tra)
                 len = vlen;
             }
             if (c.kind == FbFieldKind::Octets) {
-                row[i] = QByteArray(data, len);
+                store.putBytes(k, data, len);
                 break;
             }
-            if (c.sqlType == SQL_TEXT) // CHAR pads with blanks; they are not part of the value
+            if (c.sqlType == SQL_TEXT)
                 while (len > 0 && data[len - 1] == ' ')
                     --len;
-            row[i] = text(i, data, len);
+            store.putUtf8(k, data, len);
             break;
         }
-        case SQL_SHORT: {
-            qint16 v;
-            std::memcpy(&v, p, 2);
-            row[i] = c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v));
+        case SQL_SHORT:
+        case SQL_LONG:
+            if (c.scale < 0) {
+                store.put(k, decodeColumn(i, m_cursorTra));
+            } else if (c.sqlType == SQL_SHORT) {
+                qint16 v;
+                std::memcpy(&v, p, 2);
+                store.putInt(k, v);
+            } else {
+                qint32 v;
+                std::memcpy(&v, p, 4);
+                store.putInt(k, v);
+            }
             break;
-        }
-        case SQL_LONG: {
-            qint32 v;
-            std::memcpy(&v, p, 4);
-            row[i] = c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v));
+        case SQL_INT64:
+            if (c.scale < 0) {
+                store.put(k, decodeColumn(i, m_cursorTra));
+            } else {
+                qint64 v;
+                std::memcpy(&v, p, 8);
+                store.putInt64(k, v);
+            }
             break;
-        }
-        case SQL_INT64: {
-            qint64 v;
-            std::memcpy(&v, p, 8);
-            row[i] = scaled(v, c.scale);
-            break;
-        }
-        case SQL_FLOAT: {
-            float v;
-            std::memcpy(&v, p, 4);
-            row[i] = double(v);
-            break;
-        }
         case SQL_DOUBLE:
         case SQL_D_FLOAT: {
             double v;
             std::memcpy(&v, p, 8);
-            row[i] = v;
+            store.putDouble(k, v);
             break;
         }
         case SQL_TYPE_DATE: {
             ISC_DATE d;
             std::memcpy(&d, p, sizeof d);
-            row[i] = FbLocalTime::date(d);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME t;
-            std::memcpy(&t, p, sizeof t);
-            row[i] = FbLocalTime::time(t);
+            store.putDate(k, FbLocalTime::julianDay(d));
             break;
         }
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
             std::memcpy(&ts, p, sizeof ts);
-            row[i] = m_localTime.dateTime(ts);
+            const qint64 day = FbLocalTime::julianDay(ts.timestamp_date);
+            int offset = 0;
+            if (m_localTime.steadyOffset(day, offset))
+                store.putDateTime(k, day, FbLocalTime::time(ts.timestamp_time).msecsSinceStartOfDay(), offset);
+            else
+                store.put(k, m_localTime.dateTime(ts));
             break;
         }
         case SQL_BOOLEAN:
-            row[i] = *p != 0;
+            store.putBool(k, *p != 0);
             break;
         case SQL_BLOB:
             if (m_layoutInline) {
                 quint16 vlen = 0;
                 std::memcpy(&vlen, p, 2);
-                row[i] = QByteArray(reinterpret_cast<const char *>(p) + 2, vlen);
+                store.putBytes(k, reinterpret_cast<const char *>(p) + 2, vlen);
             } else {
-                row[i] = readBlob(tra, p);
+                store.put(k, readBlob(m_cursorTra, p));
             }
             break;
         default:
-            row[i] = QVariant();
+            store.put(k, decodeColumn(i, m_cursorTra));
             break;
         }
     }
+    return true;
+}
+
+QVariant FbStatement::value(int column)
+{
+    if (column < 0 || column >= m_columns.size())
+        return QVariant();
+    return decodeColumn(column, m_cursorTra);
+}
+
+void FbStatement::decodeRow(QVector<QVariant> &row, ITransaction *tra)
+{
+    row.resize(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        row[i] = decodeColumn(i, tra);
 }
 
 QByteArray FbStatement::readBlob(ITransaction *tra, const unsigned char *idBytes)

@@ -16,6 +16,7 @@ class IMessageMetadata;
 } // namespace Firebird
 
 class FbTransaction;
+class FbRowStore;
 
 // A prepared SQL statement with named parameters (":NAME", sent to the engine as "?") and
 // plain "?" parameters. Values are QVariants converted to what the engine describes for the
@@ -59,6 +60,11 @@ public:
     // at the end, where the cursor is closed.
     void openCursor(FbTransaction &tr);
     bool fetch(QVector<QVariant> &row);
+    // The same fetch writing the row straight from the fetch buffer into a new row of a row
+    // store: store column k takes the statement's column sourceOf[k] and stays NULL where that
+    // is negative. value(i) then gives column i of that row as fetch() would.
+    bool fetchInto(FbRowStore &store, const QVector<int> &sourceOf);
+    QVariant value(int column);
     void closeCursor();
     bool isCursorOpen() const { return m_cursor != nullptr; }
 
@@ -76,7 +82,9 @@ public:
 private:
     struct Message;
     void buildInput(Message &msg, Firebird::ITransaction *tra);
+    bool fetchNext();
     void decodeRow(QVector<QVariant> &row, Firebird::ITransaction *tra);
+    QVariant decodeColumn(int i, Firebird::ITransaction *tra);
     void releaseHandles();
     // Where the columns lie in the row buffer for fetches with this message description.
     void setLayout(Firebird::ThrowStatusWrapper *st, Firebird::IMessageMetadata *meta, bool inlineBlobs);

@@ -22,6 +22,8 @@ private slots:
     void inlineBlobs();
     void inlineBlobsInAQuery();
     void repeatedTexts();
+    void datasetRowsMatchStatementRows_data();
+    void datasetRowsMatchStatementRows();
 
 private:
     std::unique_ptr<FbDatabase> m_db;
@@ -202,6 +204,89 @@ void TestFbFetch::repeatedTexts()
     for (int i = 0; i < texts.size(); ++i) {
         QCOMPARE(ds.valueAt(i, 0).toString(), texts[i]);
         QCOMPARE(ds.valueAt(i, 1).toString(), texts[i].left(5));
+    }
+}
+
+void TestFbFetch::datasetRowsMatchStatementRows_data()
+{
+    QTest::addColumn<bool>("filtered"); // a row filter takes the rows through QVariants
+    QTest::addColumn<unsigned>("inlineLimit");
+    QTest::newRow("straight into the store") << false << 0u;
+    QTest::newRow("straight, blobs inline") << false << 4096u;
+    QTest::newRow("through a row filter") << true << 0u;
+}
+
+// A dataset holds for every column of every row the value, of the same type, that the
+// statement itself gives for it, whichever way the rows went into memory: numbers of every
+// width and scale, dates and times (a daylight-saving day among them), CHAR padding, ids (that
+// become 16-byte values once most are distinct), texts that repeat and ones that stop being
+// shared, octets, blobs and NULLs.
+void TestFbFetch::datasetRowsMatchStatementRows()
+{
+    QFETCH(bool, filtered);
+    QFETCH(unsigned, inlineLimit);
+    static bool filled = false;
+    const int rows = 2500;
+    if (!filled) {
+        FbQuery q(*m_db);
+        q.execute(QStringLiteral(
+            "recreate table kinds (n integer, s smallint, b bigint, m numeric(15,2), f double precision,"
+            " r float, d date, t time, ts timestamp, ok boolean, c char(8), v varchar(80), o varchar(16) character set octets,"
+            " u char(16) character set octets, bl blob sub_type 0, tx blob sub_type 1)"));
+        FbTransaction fill(*m_db);
+        FbStatement block(*m_db);
+        block.prepare(fill, QStringLiteral(
+            "execute block as declare i integer = 0; begin while (i < %1) do begin"
+            " insert into kinds values (:i, iif(mod(:i, 7) = 0, null, mod(:i, 300) - 150), :i * 100000000000,"
+            " :i * 1.25 - 7, :i / 3.0, :i / 8.0, dateadd(:i day to date '2023-01-01'),"
+            " dateadd(:i * 37 second to time '00:00:00'),"
+            " dateadd(:i * 11 minute to timestamp '2024-03-30 20:00:00'), mod(:i, 2) = 0,"
+            " iif(mod(:i, 5) = 0, null, 'C' || mod(:i, 13)), iif(:i < 300, 'Shared ' || mod(:i, 9), 'Own text ' || :i),"
+            " x'00FF' || mod(:i, 4), gen_uuid(), iif(mod(:i, 3) = 0, null, x'0102' || :i), 'Мәтін ' || :i);"
+            " i = i + 1; end end")
+                      .arg(rows),
+                      false); // ":i" are the block's variables, not parameters
+        block.execute(fill);
+        fill.commit();
+        filled = true;
+    }
+    const QString select = QStringLiteral(
+        "select n, s, b, m, f, r, d, t, ts, ok, c, v, o, u, uuid_to_char(u) as id, bl, tx,"
+        " cast(mod(n, 3) as varchar(5)) as conv from kinds order by n");
+
+    FbTransaction tr(*m_db);
+    FbStatement st(*m_db);
+    st.prepare(tr, select);
+    st.openCursor(tr);
+    QVector<QVector<QVariant>> expected;
+    QVector<QVariant> row;
+    while (st.fetch(row))
+        expected.append(row);
+    tr.commit();
+    QCOMPARE(expected.size(), rows);
+
+    FbDataSet ds(*m_db);
+    ds.addClientField(QStringLiteral("CONV"), FbFieldKind::Integer); // converted on the client
+    ds.addCalcField(QStringLiteral("EXTRA"), FbFieldKind::Text, 10);
+    ds.setInlineBlobLimit(inlineLimit);
+    if (filtered)
+        ds.setRowFilter(QStringLiteral("N"), [](const QVariant &) { return true; });
+    ds.setSelectSql(select);
+    ds.open();
+    QCOMPARE(ds.recordCount(), rows);
+    const int conv = ds.fieldIndex(QStringLiteral("CONV"));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < expected[r].size(); ++c) {
+            const QVariant want = c == conv ? QVariant(expected[r][c].toInt()) : expected[r][c];
+            const QVariant got = ds.valueAt(r, c);
+            if (got.typeId() != want.typeId() || got != want
+                || (want.typeId() == QMetaType::QDateTime && got.toDateTime().offsetFromUtc() != want.toDateTime().offsetFromUtc()))
+                QFAIL(qPrintable(QStringLiteral("row %1, column %2: %3 (%4) instead of %5 (%6)")
+                                     .arg(r)
+                                     .arg(ds.field(c).name(), got.toString(), QString::fromLatin1(got.typeName()),
+                                          want.toString(), QString::fromLatin1(want.typeName()))));
+        }
+        QVERIFY(!ds.valueAt(r, ds.fieldIndex(QStringLiteral("EXTRA"))).isValid());
     }
 }
 
