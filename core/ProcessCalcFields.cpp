@@ -1,10 +1,13 @@
 // The analysis fields of the analysis dataset: each result's answers and keys deciphered and
 // its sections recounted.
+#include "AnswerLetters.h"
 #include "unitConnector.h"
 #include "unitCrypt.h"
 #include "unitFireBird.h"
 
 #include <QLocale>
+
+#include <iterator>
 
 namespace {
 
@@ -15,15 +18,29 @@ QString Percentage(qint64 count, qint64 total)
 {
     const qint64 hundredths = total > 0 ? (count * 20000 + total) / (2 * total) : 0;
     static const QString point = QLocale::system().decimalPoint();
+    // Built from the end in one buffer: " %", two decimals, the separator, the whole part.
+    char16_t text[64];
+    qsizetype at = std::size(text);
+    text[--at] = u'%';
+    text[--at] = u' ';
     const qint64 fraction = hundredths % 100;
-    return QString::number(hundredths / 100) + point + QLatin1Char(char('0' + fraction / 10)) +
-           QLatin1Char(char('0' + fraction % 10)) + QStringLiteral(" %");
+    text[--at] = char16_t(u'0' + fraction % 10);
+    text[--at] = char16_t(u'0' + fraction / 10);
+    for (qsizetype k = qMin<qsizetype>(point.size(), 16); k > 0; --k)
+        text[--at] = point.at(k - 1).unicode();
+    qint64 whole = hundredths / 100; // never negative: count and total are not
+    do {
+        text[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    return QString(reinterpret_cast<const QChar *>(text + at), std::size(text) - at);
 }
 
 // The task count of a section, or its default when the result was stored without one.
 int TaskCount(const FbField &f, int fallback)
 {
-    return f.isNull() ? fallback : f.asInteger();
+    const QVariant v = f.value();
+    return v.isNull() ? fallback : FbField::convert(v, FbFieldKind::Integer, 0, f.name()).toInt();
 }
 
 // The fields the handler reads and writes, looked up by name once per opening of a dataset.
@@ -78,15 +95,19 @@ void TdtmdFireBird::fbtbProcessCalcFields(FbDataSet &ds)
         // field holds.
         const int total = qMax(taskCount, 0);
         FbField &analysisField = *f.analysis;
-        const int shown = analysisField.width() > 0 ? qMin(total, analysisField.width()) : total;
+        const qsizetype shown = analysisField.width() > 0 ? qMin(total, analysisField.width()) : total;
         QString analysis(shown, QLatin1Char('0'));
+        QChar *marks = analysis.data();
+        const QChar *a = answers.constData();
+        const QChar *k = keys.constData();
         const qsizetype compared = qMin<qsizetype>(total, qMin(answers.size(), keys.size()));
         int count = 0;
         for (qsizetype i = 0; i < compared; ++i) {
-            if (SameAnswerLetter(answers.at(i), keys.at(i))) {
+            const int set = AnswerLetterSet(a[i]);
+            if (set != 0 && set == AnswerLetterSet(k[i])) {
                 ++count;
                 if (i < shown)
-                    analysis[i] = QLatin1Char('1');
+                    marks[i] = QLatin1Char('1');
             }
         }
         analysisField.setValue(analysis);

@@ -1,4 +1,5 @@
 // The journal, analysis and certificate queries.
+#include "AnswerLetters.h"
 #include "SqlList.h"
 #include "unitConnector.h"
 #include "unitFireBird.h"
@@ -218,40 +219,6 @@ void OpenCertificateData(const QString &IdsExpr)
     const QString tail = QStringLiteral(") ");
     OpenStatements(ds, FitsOneList(IdsExpr) ? QStringList{head + IdsExpr + tail} : StatementsForIds(head, IdsExpr, tail));
 }
-
-namespace {
-
-// Which look-alike set of the letters A to E a character belongs to (1 to 5), 0 for none:
-// "aAаА", "bBвВ", "cCсС", "dDдД", "eEеЕ" (Latin lower, Latin upper, Cyrillic lower, Cyrillic
-// upper), looked up in two small tables instead of searching the five texts.
-int AnswerLetterSet(QChar c)
-{
-    struct Tables
-    {
-        unsigned char latin[128] = {};
-        unsigned char cyrillic[64] = {}; // U+0410 to U+044F
-        Tables()
-        {
-            static const char16_t *const sets[] = {u"aAаА", u"bBвВ", u"cCсС", u"dDдД", u"eEеЕ"};
-            for (int s = 0; s < 5; ++s)
-                for (const char16_t *p = sets[s]; *p; ++p) {
-                    if (*p < 128)
-                        latin[*p] = static_cast<unsigned char>(s + 1);
-                    else
-                        cyrillic[*p - 0x410] = static_cast<unsigned char>(s + 1);
-                }
-        }
-    };
-    static const Tables tables;
-    const char16_t u = c.unicode();
-    if (u < 128)
-        return tables.latin[u];
-    if (u >= 0x410 && u < 0x450)
-        return tables.cyrillic[u - 0x410];
-    return 0;
-}
-
-} // namespace
 
 bool SameAnswerLetter(QChar a, QChar b)
 {

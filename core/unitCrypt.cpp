@@ -58,18 +58,32 @@ QString BlobToText(const QByteArray &Blob)
 }
 
 CipherKey::CipherKey(const QString &KeyText)
-    : m_start(DeriveRc4Key(QCryptographicHash::hash(HashedKeyBytes(KeyText), QCryptographicHash::Sha1)))
+    : m_rc4(DeriveRc4Key(QCryptographicHash::hash(HashedKeyBytes(KeyText), QCryptographicHash::Sha1)))
 {
 }
 
 QString CipherKey::decipher(const QByteArray &Blob) const
 {
-    // The stored bytes are the UTF-16LE cipher text: RC4 runs over them as they are (an odd
-    // last byte is no part of any character), then they are read as text.
-    QByteArray bytes = Blob.left(Blob.size() & ~qsizetype(1));
-    Rc4 rc4 = m_start;
-    rc4.apply(bytes.data(), bytes.size());
-    return BlobToText(bytes);
+    // The stored bytes are the UTF-16LE cipher text (an odd last byte is no part of any
+    // character): each is combined with the key stream byte at its place, straight into the
+    // characters of the text.
+    const qsizetype n = Blob.size() / 2;
+    QString out(n, Qt::Uninitialized);
+    if (n == 0)
+        return out;
+    const qsizetype bytes = 2 * n;
+    if (m_stream.size() < bytes) {
+        const qsizetype have = m_stream.size();
+        m_stream.resize(bytes);
+        std::fill(m_stream.begin() + have, m_stream.end(), '\0');
+        m_rc4.apply(m_stream.data() + have, bytes - have);
+    }
+    const auto *in = reinterpret_cast<const uchar *>(Blob.constData());
+    const auto *stream = reinterpret_cast<const uchar *>(m_stream.constData());
+    char16_t *chars = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < n; ++i)
+        chars[i] = char16_t((in[2 * i] ^ stream[2 * i]) | (in[2 * i + 1] ^ stream[2 * i + 1]) << 8);
+    return out;
 }
 
 bool CryptString(const QString &KeyText, const QString &Data, QString &Res, bool Encrypt)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 
 #include "Rc4.h"
 
@@ -36,7 +37,10 @@ QByteArray EncipherToBlob(const QString &KeyText, const QString &Plain);
 QString DecipherBlob(const QString &KeyText, const QByteArray &Blob);
 
 // A key text made ready once (its hash and RC4 key schedule), for deciphering the several blobs
-// that share it, such as the six answer and key strings of one result.
+// that share it, such as the six answer and key strings of one result. Every blob is
+// enciphered from the beginning of the key stream, so the stream is generated once, as far as
+// the longest blob needs, and each blob is combined with it. One object is not for use from
+// several threads at once.
 class CipherKey
 {
 public:
@@ -45,5 +49,6 @@ public:
     QString decipher(const QByteArray &Blob) const;
 
 private:
-    Rc4 m_start; // the key stream at its beginning
+    mutable Rc4 m_rc4;                         // the key stream where m_stream ends
+    mutable QVarLengthArray<char, 512> m_stream; // the key stream generated so far
 };

@@ -264,7 +264,7 @@ void FbDataSet::open()
                 m_read->commit();
             m_state = State::Browse;
             for (int r = 0; r < m_rows.rowCount(); ++r)
-                calculate(r);
+                calculate(r, true);
         } catch (...) {
             clearRows();
             if (started && m_read->isActive()) {
@@ -337,7 +337,7 @@ FbField &FbDataSet::fieldByName(const QString &name)
     throw FbError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
-void FbDataSet::calculate(int row)
+void FbDataSet::calculate(int row, bool fresh)
 {
     if (!m_calc)
         return;
@@ -346,9 +346,11 @@ void FbDataSet::calculate(int row)
         ~Restore() { r = -1; }
     } restore{m_calcRow};
     m_calcRow = row;
-    for (const auto &f : m_fields)
-        if (f->isCalculated())
-            m_rows.setValue(row, f->index(), QVariant());
+    if (!fresh) {
+        for (const auto &f : m_fields)
+            if (f->isCalculated())
+                m_rows.setValue(row, f->index(), QVariant());
+    }
     m_calc(*this);
 }
 

@@ -148,7 +148,9 @@ private:
     void addExtra(const QString &name, FbFieldKind kind, int width, FbField::Origin origin);
     void buildFields(const QVector<FbColumn> &columns, QVector<int> &sourceOf);
     void fetchAll(unsigned inlineBlobLimit);
-    void calculate(int row);
+    // Runs the calc handler for a row; its calculated values are made NULL first unless they
+    // are NULL already (rows just fetched).
+    void calculate(int row, bool fresh = false);
     void checkBrowse();
     void moveTo(int row);
     void scrolled();

@@ -96,6 +96,36 @@ QDateTime parseDateTime(const QString &text)
     return dt;
 }
 
+// Whether convert() would give back a value equal to v, of the same type: v already has the
+// kind's type and fits the width (a value being set then needs no conversion).
+bool heldAsIs(const QVariant &v, FbFieldKind kind, int width)
+{
+    switch (kind) {
+    case FbFieldKind::Text:
+        return v.typeId() == QMetaType::QString && (width <= 0 || static_cast<const QString *>(v.constData())->size() <= width);
+    case FbFieldKind::Octets:
+        return v.typeId() == QMetaType::QByteArray && (width <= 0 || static_cast<const QByteArray *>(v.constData())->size() <= width);
+    case FbFieldKind::Blob:
+        return v.typeId() == QMetaType::QByteArray;
+    case FbFieldKind::Integer:
+        return v.typeId() == QMetaType::Int;
+    case FbFieldKind::Int64:
+        return v.typeId() == QMetaType::LongLong;
+    case FbFieldKind::Float:
+    case FbFieldKind::Numeric:
+        return v.typeId() == QMetaType::Double;
+    case FbFieldKind::Date:
+        return v.typeId() == QMetaType::QDate;
+    case FbFieldKind::Time:
+        return v.typeId() == QMetaType::QTime;
+    case FbFieldKind::Timestamp:
+        return v.typeId() == QMetaType::QDateTime;
+    case FbFieldKind::Boolean:
+        return v.typeId() == QMetaType::Bool;
+    }
+    return false;
+}
+
 } // namespace
 
 FbField::FbField(FbRowSource *source, int index, const FbColumn &column, Origin origin)
@@ -314,5 +344,10 @@ void FbField::setValue(const QVariant &value)
     // Client and calculated values are cut to their width; a stored column keeps the whole
     // value, so that a text too long for it fails in the engine instead of losing its end.
     const int cut = m_origin == Origin::Database ? 0 : m_col.width;
-    m_source->setFieldValue(m_index, convert(value, m_col.kind, cut, name()));
+    if (isNullValue(value))
+        m_source->setFieldValue(m_index, QVariant());
+    else if (heldAsIs(value, m_col.kind, cut))
+        m_source->setFieldValue(m_index, value);
+    else
+        m_source->setFieldValue(m_index, convert(value, m_col.kind, cut, name()));
 }

@@ -30,6 +30,8 @@ private slots:
     void keyTextFromId();
     void roundTrip_data();
     void roundTrip();
+    void preparedKeyInAnyOrder_data();
+    void preparedKeyInAnyOrder();
     void blobLengths();
     void oddBlobIgnoresLastByte();
     void taskIdNormalisedBeforeKey();
@@ -144,6 +146,33 @@ void TstCrypt::roundTrip()
     QCOMPARE(prepared.decipher(blob), plain);
     QCOMPARE(prepared.decipher(blob + char(0x7f)), plain);
     QCOMPARE(prepared.decipher(EncipherToBlob(key, plain + plain)), plain + plain);
+}
+
+// One prepared key deciphers blobs of any lengths in any order, each from the start of the
+// key stream, as a key made afresh for each would.
+void TstCrypt::preparedKeyInAnyOrder_data()
+{
+    QTest::addColumn<QList<int>>("lengths"); // characters of the texts, in the order deciphered
+    QTest::newRow("growing") << QList<int>{1, 30, 70, 150};
+    QTest::newRow("shrinking") << QList<int>{70, 50, 30, 1};
+    QTest::newRow("one section after another") << QList<int>{30, 30, 70, 70, 50, 50};
+    QTest::newRow("empty between") << QList<int>{20, 0, 40, 0};
+    QTest::newRow("longer than a few hundred bytes") << QList<int>{100, 400, 250, 1000, 3};
+}
+
+void TstCrypt::preparedKeyInAnyOrder()
+{
+    QFETCH(QList<int>, lengths);
+    const QString key = KeyTextFromId(kMemberId);
+    const CipherKey prepared(key);
+    for (int i = 0; i < lengths.size(); ++i) {
+        QString plain;
+        for (int k = 0; k < lengths[i]; ++k)
+            plain += QChar(char16_t(u'A' + (k * 7 + i) % 5) + (k % 3 == 0 ? 0x3F0 : 0));
+        const QByteArray blob = EncipherToBlob(key, plain);
+        QCOMPARE(prepared.decipher(blob), plain);
+        QCOMPARE(prepared.decipher(blob + char(0x7f)), plain);
+    }
 }
 
 void TstCrypt::blobLengths()
