@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QtEndian>
 #include <stdexcept>
 
 using RowStream::FrameView;
@@ -79,7 +80,6 @@ void ForeignDbReader::open(const QString &fileName, const QString &password)
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_buffer.clear();
-    m_bufferPos = 0;
     m_startedMs = nowMs();
     // The reader starts (and loads its libraries) while the file is copied.
     m_process->start(helperPath(), QStringList());
@@ -124,7 +124,6 @@ void ForeignDbReader::close() noexcept
     }
     m_copy.reset();
     m_buffer.clear();
-    m_bufferPos = 0;
 }
 
 void ForeignDbReader::fail(int kind, const QString &text, const QVector<long> &codes)
@@ -157,29 +156,33 @@ void ForeignDbReader::send(Kind kind, const QByteArray &payload)
 
 FrameView ForeignDbReader::receive(bool failures)
 {
-    // The frame handed out last is done with.
-    if (m_bufferPos == m_buffer.size()) {
-        m_buffer.resize(0); // keeps the memory for the next frames
-        m_bufferPos = 0;
-    } else if (m_bufferPos > (qsizetype(1) << 20) && m_bufferPos > m_buffer.size() / 2) {
-        m_buffer.remove(0, m_bufferPos);
-        m_bufferPos = 0;
-    }
+    // The frame handed out last is done with; the buffer keeps its memory for the next ones.
+    m_buffer.resize(0);
     QDeadlineTimer silence(answerLimitMs);
     for (;;) {
-        // What arrived meanwhile (also what the event loop took in while `waiting` ran).
+        // What the frame still lacks of what arrived meanwhile (also what the event loop took in
+        // while `waiting` ran): the header, then the rest of the frame, no more, so that the
+        // buffer holds one frame at a time.
         if (const qint64 available = m_process->bytesAvailable(); available > 0) {
+            qint64 wanted = 4 - m_buffer.size();
+            if (wanted <= 0) {
+                const qint64 length = qFromBigEndian<quint32>(m_buffer.constData());
+                wanted = qMax<qint64>(qint64(4) + qMin<qint64>(length, RowStream::MaxFrame) - m_buffer.size(), 0);
+            }
             const qsizetype at = m_buffer.size();
-            m_buffer.resize(at + qsizetype(available));
-            const qint64 n = m_process->read(m_buffer.data() + at, available);
+            const qint64 take = qMin(available, wanted);
+            m_buffer.resize(at + qsizetype(take));
+            const qint64 n = m_process->read(m_buffer.data() + at, take);
             m_buffer.resize(at + qsizetype(qMax<qint64>(n, 0)));
+            if (n == take && take < available && m_buffer.size() == 4)
+                continue; // the header is in: the rest of the frame at once
         }
         FrameView f;
         bool complete = false;
         QString text;
         QVector<long> codes;
         try {
-            complete = RowStream::peek(m_buffer.constData() + m_bufferPos, m_buffer.size() - m_bufferPos, f);
+            complete = RowStream::peek(m_buffer.constData(), m_buffer.size(), f);
             if (complete && f.kind == Kind::Failure && failures)
                 RowStream::decodeFailure(QByteArray::fromRawData(f.payload, f.payloadSize), text, codes);
         } catch (const std::runtime_error &e) {
@@ -187,10 +190,8 @@ FrameView ForeignDbReader::receive(bool failures)
         }
         if (complete && f.kind == Kind::Failure && failures)
             fail(int(K::Engine), text, codes);
-        if (complete) {
-            m_bufferPos += f.size;
+        if (complete)
             return f;
-        }
         const qint64 total = totalLimitMs - (nowMs() - m_startedMs);
         if (silence.hasExpired() || total <= 0)
             fail(int(K::TimedOut), QStringLiteral("The database reader gave no answer in time for \"%1\" and was ended")

@@ -79,8 +79,7 @@ private:
     std::unique_ptr<PrivateCopy> m_copy;
     std::unique_ptr<QProcess> m_process;
     QString m_fileName;
-    QByteArray m_buffer; // what the reader sent; frames before m_bufferPos are taken
-    qsizetype m_bufferPos = 0;
+    QByteArray m_buffer; // the frame being received (one at a time)
     qint64 m_startedMs = 0;
     bool m_selectOpen = false; // the reader has not told the end of the select yet
     qint64 m_credit = 0;       // rows asked for and not received yet
