@@ -174,8 +174,8 @@ FrameView ForeignDbReader::receive(bool failures)
             m_buffer.resize(at + qsizetype(take));
             const qint64 n = m_process->read(m_buffer.data() + at, take);
             m_buffer.resize(at + qsizetype(qMax<qint64>(n, 0)));
-            if (n == take && take < available && m_buffer.size() == 4)
-                continue; // the header is in: the rest of the frame at once
+            if (at < 4 && m_buffer.size() == 4 && take < available)
+                continue; // the header has just come in: the rest of the frame at once
         }
         FrameView f;
         bool complete = false;

@@ -7,6 +7,7 @@
 #include "db/FbQuery.h"
 #include "db/FbStatement.h"
 #include "db/FbTransaction.h"
+#include "foreigndb/ForeignDbError.h"
 #include "foreigndb/ForeignDbReader.h"
 #include "foreigndb/RowStream.h"
 #include "tests/db/DbTestSupport.h"
@@ -27,6 +28,8 @@ private slots:
     void damagedRowIsRefused_data();
     void damagedRowIsRefused();
     void readingAheadKeepsTheSelects();
+    void framesInPieces_data();
+    void framesInPieces();
 
 private:
     QString manyRowsFile();
@@ -202,6 +205,56 @@ void TstRowStream::readingAheadKeepsTheSelects()
     QVERIFY(r.eof());
     QVERIFY_THROWS_EXCEPTION(FbError, r.execute(QStringLiteral("select N from NO_SUCH_TABLE")));
     QVERIFY(!r.isOpen());
+}
+
+void TstRowStream::framesInPieces_data()
+{
+    // A stand-in for the reader: what it writes, and whether the program takes it for ready.
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("ready");
+    QTest::newRow("header in two writes") << QByteArray("printf '\\0\\0'; sleep 0.2; printf '\\0\\1O'; exec sleep 30\n")
+                                          << true;
+    QTest::newRow("header and kind apart") << QByteArray("printf '\\0\\0\\0\\1'; sleep 0.2; printf O; exec sleep 30\n")
+                                           << true;
+    QTest::newRow("zero length, more behind") << QByteArray("printf '\\0\\0\\0\\0\\0\\0\\0\\1O'; exec sleep 30\n")
+                                              << false;
+}
+
+void TstRowStream::framesInPieces()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, ready);
+    const QString helper = QDir::tempPath() + QStringLiteral("/pieces-reader.sh");
+    QFile::remove(helper);
+    QFile f(helper);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + script);
+    f.close();
+    QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString path = newDbPath(QStringLiteral("pieces.fdb"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not read by the stand-in");
+    }
+    ForeignDbReader::setHelperPath(helper);
+    ForeignDbReader r;
+    r.answerLimitMs = 1500;
+    r.totalLimitMs = 3000;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        r.open(path, QStringLiteral("plovunder"));
+        QVERIFY(ready);
+        QVERIFY(r.isOpen());
+    } catch (const ForeignDbError &e) {
+        QVERIFY2(!ready, qPrintable(e.text()));
+        QCOMPARE(e.kind(), ForeignDbError::Kind::ReaderFailed);
+        QVERIFY2(e.text().contains(QLatin1String("broken frame")), qPrintable(e.text()));
+    }
+    r.close();
+    ForeignDbReader::setHelperPath(QString());
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
 }
 
 DB_TEST_MAIN(TstRowStream)
