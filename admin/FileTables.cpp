@@ -22,8 +22,14 @@ void checkStoredTable(ForeignDbReader &file, const QString &table, const QString
 {
     const QString name = table.toUpper();
     const QString shown = QDir::toNativeSeparators(file.fileName());
-    file.execute(QStringLiteral("select coalesce(rdb$relation_type, 0), rdb$view_blr, rdb$external_file "
-                                "from rdb$relations where rdb$relation_name = :T"),
+    // One select tells both: the relation's kind (first row), and its computed columns, one
+    // per row (none: a single row without a name).
+    file.execute(QStringLiteral("select coalesce(r.rdb$relation_type, 0), r.rdb$view_blr, r.rdb$external_file, "
+                                "rf.rdb$field_name from rdb$relations r "
+                                "left join rdb$relation_fields rf on rf.rdb$relation_name = r.rdb$relation_name "
+                                "and exists (select 1 from rdb$fields f where f.rdb$field_name = rf.rdb$field_source "
+                                "and f.rdb$computed_blr is not null) "
+                                "where r.rdb$relation_name = :T"),
                  {{QStringLiteral("T"), name}});
     if (file.eof())
         return;
@@ -31,12 +37,10 @@ void checkStoredTable(ForeignDbReader &file, const QString &table, const QString
     if (!stored)
         throw FbError(QStringLiteral("%1 of the file %2 is not a table of stored rows").arg(name, shown));
 
-    file.execute(QStringLiteral("select rf.rdb$field_name from rdb$relation_fields rf "
-                                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                "where rf.rdb$relation_name = :T and f.rdb$computed_blr is not null"),
-                 {{QStringLiteral("T"), name}});
     for (; !file.eof(); file.next()) {
-        const QString computed = file.field(0).asString().trimmed();
+        if (file.field(3).isNull())
+            continue;
+        const QString computed = file.field(3).asString().trimmed();
         for (const QString &c : columns)
             if (c.compare(computed, Qt::CaseInsensitive) == 0)
                 throw FbError(QStringLiteral("Column %1 of %2 in the file %3 is computed, not stored")

@@ -31,6 +31,8 @@ public:
     TableInserter(FbDatabase &db, FbTransaction &tr, const QString &table, const QVector<FbColumn> &columns)
         : m_db(db), m_tr(tr), m_table(table), m_columns(columns)
     {
+        for (const FbColumn &c : columns)
+            m_paramNames << ColumnClass::parameterName(c.name);
     }
 
     // Inserts a row (one value per column, invalid for NULL). False when its key is already
@@ -45,7 +47,7 @@ public:
         st.clearParams();
         for (int i = 0; i < values.size(); ++i)
             if (mask[i] == '1')
-                st.setParam(ColumnClass::parameterName(m_columns[i].name), values[i]);
+                st.setParam(m_paramNames[i], values[i]);
         try {
             st.execute(m_tr);
         } catch (const FbError &e) {
@@ -82,6 +84,7 @@ private:
     FbTransaction &m_tr;
     QString m_table;
     QVector<FbColumn> m_columns;
+    QStringList m_paramNames; // per column, worked out once for all rows
     std::map<QByteArray, std::unique_ptr<FbStatement>> m_statements;
 };
 

@@ -8,15 +8,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QtEndian>
 #include <stdexcept>
 
-using RowStream::Frame;
+using RowStream::FrameView;
 using RowStream::Kind;
 using K = ForeignDbError::Kind;
 
 namespace {
 
 QString g_helperPath;
+
+// Rows asked for at a time; more are asked for when half of them have arrived, so the reader
+// reads ahead while the caller works on the rows it has.
+constexpr qint64 RowBatch = 32;
 
 qint64 nowMs()
 {
@@ -76,13 +81,19 @@ void ForeignDbReader::open(const QString &fileName, const QString &password)
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_buffer.clear();
     m_startedMs = nowMs();
+    // The reader starts (and loads its libraries) while the file is copied.
     m_process->start(helperPath(), QStringList());
+    try {
+        m_copy->copy();
+    } catch (...) {
+        close();
+        throw;
+    }
     if (!m_process->waitForStarted(answerLimitMs))
         fail(int(K::ReaderFailed), QStringLiteral("The database reader %1 could not be started: %2")
                                        .arg(helperPath(), m_process->errorString()));
     send(Kind::Attach, RowStream::encodeAttach(m_copy->path(), QStringLiteral("SYSDBA"), password));
-    const Frame f = receive();
-    if (f.kind != Kind::Ready)
+    if (receive().kind != Kind::Ready)
         fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
 }
 
@@ -92,6 +103,8 @@ void ForeignDbReader::close() noexcept
     m_fields.clear();
     m_row.clear();
     m_eof = true;
+    m_selectOpen = false;
+    m_credit = 0;
     if (m_process) {
         // The reader ends at once on Quit, without detaching (which a damaged file can make
         // hang); a reader that does not, is killed.
@@ -141,24 +154,41 @@ void ForeignDbReader::send(Kind kind, const QByteArray &payload)
     m_process->write(RowStream::pack(kind, payload));
 }
 
-Frame ForeignDbReader::receive()
+FrameView ForeignDbReader::receive(bool failures)
 {
+    // The frame handed out last is done with; the buffer keeps its memory for the next ones.
+    m_buffer.resize(0);
     QDeadlineTimer silence(answerLimitMs);
     for (;;) {
-        // What arrived meanwhile (also what the event loop took in while `waiting` ran).
-        m_buffer += m_process->readAllStandardOutput();
-        Frame f;
+        // What the frame still lacks of what arrived meanwhile (also what the event loop took in
+        // while `waiting` ran): the header, then the rest of the frame, no more, so that the
+        // buffer holds one frame at a time.
+        if (const qint64 available = m_process->bytesAvailable(); available > 0) {
+            qint64 wanted = 4 - m_buffer.size();
+            if (wanted <= 0) {
+                const qint64 length = qFromBigEndian<quint32>(m_buffer.constData());
+                wanted = qMax<qint64>(qint64(4) + qMin<qint64>(length, RowStream::MaxFrame) - m_buffer.size(), 0);
+            }
+            const qsizetype at = m_buffer.size();
+            const qint64 take = qMin(available, wanted);
+            m_buffer.resize(at + qsizetype(take));
+            const qint64 n = m_process->read(m_buffer.data() + at, take);
+            m_buffer.resize(at + qsizetype(qMax<qint64>(n, 0)));
+            if (at < 4 && m_buffer.size() == 4 && take < available)
+                continue; // the header has just come in: the rest of the frame at once
+        }
+        FrameView f;
         bool complete = false;
         QString text;
         QVector<long> codes;
         try {
-            complete = RowStream::unpack(m_buffer, f);
-            if (complete && f.kind == Kind::Failure)
-                RowStream::decodeFailure(f.payload, text, codes);
+            complete = RowStream::peek(m_buffer.constData(), m_buffer.size(), f);
+            if (complete && f.kind == Kind::Failure && failures)
+                RowStream::decodeFailure(QByteArray::fromRawData(f.payload, f.payloadSize), text, codes);
         } catch (const std::runtime_error &e) {
             fail(int(K::ReaderFailed), QString::fromUtf8(e.what()));
         }
-        if (complete && f.kind == Kind::Failure)
+        if (complete && f.kind == Kind::Failure && failures)
             fail(int(K::Engine), text, codes);
         if (complete)
             return f;
@@ -180,18 +210,44 @@ Frame ForeignDbReader::receive()
     }
 }
 
+void ForeignDbReader::askForRows()
+{
+    send(Kind::Next, RowStream::encodeNext(quint32(RowBatch)));
+    m_credit += RowBatch;
+}
+
+// The rest of the select before (the rows asked for that are still coming) is read and let go.
+void ForeignDbReader::finishSelect()
+{
+    while (m_selectOpen && m_credit > 0) {
+        const FrameView f = receive(false);
+        if (f.kind == Kind::Row)
+            --m_credit;
+        else if (f.kind == Kind::End || f.kind == Kind::Failure)
+            m_selectOpen = false;
+        else
+            fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
+    }
+    m_selectOpen = false;
+    m_credit = 0;
+}
+
 void ForeignDbReader::execute(const QString &sql, const RowStream::Params &params)
 {
     m_columns.clear();
     m_fields.clear();
     m_row.clear();
     m_eof = true;
+    finishSelect();
+    // The first rows are asked for with the select, without waiting for its columns.
     send(Kind::Query, RowStream::encodeQuery(sql, params));
-    Frame f = receive();
+    askForRows();
+    m_selectOpen = true;
+    const FrameView f = receive();
     if (f.kind != Kind::Columns)
         fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
     try {
-        m_columns = RowStream::decodeColumns(f.payload);
+        m_columns = RowStream::decodeColumns(QByteArray::fromRawData(f.payload, f.payloadSize));
     } catch (const std::runtime_error &e) {
         fail(int(K::ReaderFailed), QString::fromUtf8(e.what()));
     }
@@ -205,17 +261,21 @@ bool ForeignDbReader::next()
 {
     if (m_eof)
         return false;
-    send(Kind::Next);
-    const Frame f = receive();
+    if (m_credit <= RowBatch / 2)
+        askForRows();
+    const FrameView f = receive();
     if (f.kind == Kind::End) {
+        m_selectOpen = false;
+        m_credit = 0;
         m_eof = true;
         m_row.clear();
         return false;
     }
-    if (f.kind != Kind::Row)
+    if (f.kind != Kind::Row || m_credit <= 0)
         fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
+    --m_credit;
     try {
-        m_row = RowStream::decodeRow(f.payload);
+        m_row = RowStream::decodeRow(f.payload, f.payloadSize);
     } catch (const std::runtime_error &e) {
         fail(int(K::ReaderFailed), QString::fromUtf8(e.what()));
     }

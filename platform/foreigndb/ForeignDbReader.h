@@ -68,15 +68,21 @@ public:
 
 private:
     void send(RowStream::Kind kind, const QByteArray &payload = QByteArray());
-    RowStream::Frame receive();
+    // The next frame; it points into m_buffer and holds until the next call. A Failure throws,
+    // unless `failures` is false (the frame is then returned).
+    RowStream::FrameView receive(bool failures = true);
+    void askForRows();
+    void finishSelect();
     [[noreturn]] void fail(int kind, const QString &text, const QVector<long> &codes = {});
     QString ownName(QString text) const;
 
     std::unique_ptr<PrivateCopy> m_copy;
     std::unique_ptr<QProcess> m_process;
     QString m_fileName;
-    QByteArray m_buffer;
+    QByteArray m_buffer; // the frame being received (one at a time)
     qint64 m_startedMs = 0;
+    bool m_selectOpen = false; // the reader has not told the end of the select yet
+    qint64 m_credit = 0;       // rows asked for and not received yet
     QVector<FbColumn> m_columns;
     std::vector<std::unique_ptr<FbField>> m_fields;
     QVector<QVariant> m_row;

@@ -13,10 +13,7 @@
 
 namespace {
 
-QString systemError(int err)
-{
-    return QString::fromLocal8Bit(strerror(err));
-}
+using K = ForeignDbError::Kind;
 
 struct Fd
 {
@@ -28,11 +25,35 @@ struct Fd
     }
 };
 
+// Copies what is left of `in` to `out` in the kernel, without passing the bytes through this
+// process. 0 when done, otherwise the errno of the failure; ENOSYS, EXDEV, EINVAL and
+// EOPNOTSUPP (no such copy between these files) before anything was copied let the caller
+// copy by reading and writing instead.
+int copyInKernel(int in, int out, bool &started)
+{
+    for (;;) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        started = true;
+    }
+}
+
+bool cannotCopyInKernel(int err)
+{
+    return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP;
+}
+
 } // namespace
 
-PrivateCopy::PrivateCopy(const QString &fileName) : m_dir(QDir::tempPath() + QStringLiteral("/ostrel-file-XXXXXX"))
+PrivateCopy::PrivateCopy(const QString &fileName)
+    : m_fileName(fileName), m_dir(QDir::tempPath() + QStringLiteral("/ostrel-file-XXXXXX"))
 {
-    using K = ForeignDbError::Kind;
     const QString shown = QDir::toNativeSeparators(fileName);
     if (!m_dir.isValid())
         throw ForeignDbError(K::CannotRead, fileName,
@@ -43,20 +64,51 @@ PrivateCopy::PrivateCopy(const QString &fileName) : m_dir(QDir::tempPath() + QSt
     Fd in;
     in.fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (in.fd < 0)
-        throw ForeignDbError(K::CannotRead, fileName, QStringLiteral("Cannot read \"%1\": %2").arg(shown, systemError(errno)));
+        fail(int(K::CannotRead), QStringLiteral("Cannot read \"%1\": %2"), errno);
     struct stat st {};
     if (fstat(in.fd, &st) != 0)
-        throw ForeignDbError(K::CannotRead, fileName, QStringLiteral("Cannot read \"%1\": %2").arg(shown, systemError(errno)));
+        fail(int(K::CannotRead), QStringLiteral("Cannot read \"%1\": %2"), errno);
     if (!S_ISREG(st.st_mode))
         throw ForeignDbError(K::NotRegularFile, fileName, QStringLiteral("\"%1\" is not a regular file").arg(shown));
     fcntl(in.fd, F_SETFL, fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
-
     m_path = m_dir.path() + QStringLiteral("/copy.fdb");
+    m_in = in.fd;
+    in.fd = -1;
+}
+
+PrivateCopy::~PrivateCopy()
+{
+    if (m_in >= 0)
+        ::close(m_in);
+}
+
+void PrivateCopy::fail(int kind, const QString &text, int err) const
+{
+    throw ForeignDbError(K(kind), m_fileName,
+                         text.arg(QDir::toNativeSeparators(m_fileName), QString::fromLocal8Bit(strerror(err))));
+}
+
+void PrivateCopy::copy()
+{
+    Fd in;
+    in.fd = m_in;
+    m_in = -1;
+    if (in.fd < 0)
+        return; // copied before
     Fd out;
     out.fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out.fd < 0)
-        throw ForeignDbError(K::CannotRead, fileName,
-                             QStringLiteral("Cannot copy \"%1\": %2").arg(shown, systemError(errno)));
+        fail(int(K::CannotRead), QStringLiteral("Cannot copy \"%1\": %2"), errno);
+
+    bool started = false;
+    const int err = copyInKernel(in.fd, out.fd, started);
+    if (err == 0)
+        return;
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        fail(int(K::CannotRead), QStringLiteral("Cannot copy \"%1\": %2"), err);
+    if (started || !cannotCopyInKernel(err))
+        fail(int(K::CannotRead), QStringLiteral("Cannot read \"%1\": %2"), err);
+
     static constexpr size_t kChunk = 1 << 20;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     for (;;) {
@@ -66,15 +118,14 @@ PrivateCopy::PrivateCopy(const QString &fileName) : m_dir(QDir::tempPath() + QSt
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw ForeignDbError(K::CannotRead, fileName, QStringLiteral("Cannot read \"%1\": %2").arg(shown, systemError(errno)));
+            fail(int(K::CannotRead), QStringLiteral("Cannot read \"%1\": %2"), errno);
         }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::write(out.fd, buffer.constData() + done, size_t(n - done));
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
-                throw ForeignDbError(K::CannotRead, fileName,
-                                     QStringLiteral("Cannot copy \"%1\": %2").arg(shown, systemError(errno)));
+                fail(int(K::CannotRead), QStringLiteral("Cannot copy \"%1\": %2"), errno);
             }
             done += w;
         }

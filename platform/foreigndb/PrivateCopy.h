@@ -6,11 +6,16 @@
 // database engine works on our copy and never writes to (or even locks) the user's file.
 // Only regular files are copied: a pipe, a device or a folder is refused without being read,
 // and a file is never opened in a way that could block. The folder goes with the object.
+//
+// Made in two steps, so that other work can start between them: the constructor opens the
+// file, checks it and makes the folder; copy() writes the copy.
 class PrivateCopy
 {
 public:
-    // Throws ForeignDbError (NotRegularFile or CannotRead).
+    // Both throw ForeignDbError (NotRegularFile or CannotRead).
     explicit PrivateCopy(const QString &fileName);
+    void copy();
+    ~PrivateCopy();
     PrivateCopy(const PrivateCopy &) = delete;
     PrivateCopy &operator=(const PrivateCopy &) = delete;
 
@@ -18,6 +23,10 @@ public:
     QString path() const { return m_path; }
 
 private:
+    [[noreturn]] void fail(int kind, const QString &text, int err) const;
+
+    QString m_fileName;
     QTemporaryDir m_dir;
     QString m_path;
+    int m_in = -1; // the user's file, open until it is copied
 };

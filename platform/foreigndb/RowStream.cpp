@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
+#include <cstring>
 #include <stdexcept>
 
 namespace RowStream {
@@ -26,6 +27,50 @@ void checkRead(const QDataStream &s)
         throw std::runtime_error("malformed frame from the database reader");
 }
 
+[[noreturn]] void malformed()
+{
+    throw std::runtime_error("malformed frame from the database reader");
+}
+
+template <typename T> void put(QByteArray &out, T v)
+{
+    char b[sizeof(T)];
+    qToBigEndian<T>(v, b);
+    out.append(b, qsizetype(sizeof(T)));
+}
+
+void putTagged(QByteArray &out, char tag, const char *data, qsizetype size)
+{
+    out.append(tag);
+    put<quint32>(out, quint32(size));
+    out.append(data, size);
+}
+
+// The values of a Row payload, read with every length checked against what is left.
+struct RowReader
+{
+    const char *p;
+    const char *end;
+
+    template <typename T> T take()
+    {
+        if (end - p < qsizetype(sizeof(T)))
+            malformed();
+        const T v = qFromBigEndian<T>(p);
+        p += sizeof(T);
+        return v;
+    }
+    // The start of the next `n` bytes, which are skipped.
+    const char *skip(qint64 n)
+    {
+        if (n < 0 || end - p < n)
+            malformed();
+        const char *at = p;
+        p += n;
+        return at;
+    }
+};
+
 } // namespace
 
 QByteArray pack(Kind kind, const QByteArray &payload)
@@ -37,18 +82,30 @@ QByteArray pack(Kind kind, const QByteArray &payload)
     return out;
 }
 
-bool unpack(QByteArray &buffer, Frame &frame)
+bool peek(const char *data, qsizetype size, FrameView &frame)
 {
-    if (buffer.size() < 4)
+    if (size < 4)
         return false;
-    const qint64 length = qFromBigEndian<quint32>(buffer.constData());
+    const qint64 length = qFromBigEndian<quint32>(data);
     if (length == 0 || length > MaxFrame)
         throw std::runtime_error("broken frame length from the database reader");
-    if (buffer.size() < 4 + length)
+    if (size < 4 + length)
         return false;
-    frame.kind = Kind(quint8(buffer.at(4)));
-    frame.payload = buffer.mid(5, length - 1);
-    buffer.remove(0, 4 + length);
+    frame.kind = Kind(quint8(data[4]));
+    frame.payload = data + 5;
+    frame.payloadSize = qsizetype(length - 1);
+    frame.size = qsizetype(4 + length);
+    return true;
+}
+
+bool unpack(QByteArray &buffer, Frame &frame)
+{
+    FrameView view;
+    if (!peek(buffer.constData(), buffer.size(), view))
+        return false;
+    frame.kind = view.kind;
+    frame.payload = QByteArray(view.payload, view.payloadSize);
+    buffer.remove(0, view.size);
     return true;
 }
 
@@ -128,30 +185,162 @@ QVector<FbColumn> decodeColumns(const QByteArray &p)
     return columns;
 }
 
+QByteArray encodeNext(quint32 rows)
+{
+    QByteArray out;
+    put<quint32>(out, rows);
+    return out;
+}
+
+quint32 decodeNext(const QByteArray &p)
+{
+    if (p.isEmpty())
+        return 1;
+    if (p.size() != 4)
+        malformed();
+    return qFromBigEndian<quint32>(p.constData());
+}
+
+namespace {
+
+// A row's bytes and texts are copied once, straight into the frame (no stream in between).
+void writeValues(QByteArray &out, const QVector<QVariant> &values)
+{
+    put<quint32>(out, quint32(values.size()));
+    for (const QVariant &v : values) {
+        if (!v.isValid() || v.isNull()) {
+            out.append('N');
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            putTagged(out, 'Y', b.constData(), b.size());
+            break;
+        }
+        case QMetaType::QString: {
+            const QString t = v.toString();
+            out.append('S');
+            put<quint32>(out, quint32(t.size()));
+            const qsizetype at = out.size();
+            out.resize(at + t.size() * 2);
+            qToBigEndian<quint16>(t.utf16(), t.size(), out.data() + at);
+            break;
+        }
+        case QMetaType::Int:
+            out.append('I');
+            put<qint32>(out, v.toInt());
+            break;
+        case QMetaType::LongLong:
+            out.append('L');
+            put<qint64>(out, v.toLongLong());
+            break;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            quint64 bits;
+            std::memcpy(&bits, &d, 8);
+            out.append('F');
+            put<quint64>(out, bits);
+            break;
+        }
+        default: {
+            QByteArray streamed;
+            Writer s(streamed);
+            s << v;
+            putTagged(out, 'V', streamed.constData(), streamed.size());
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
 QByteArray encodeRow(const QVector<QVariant> &values)
 {
     QByteArray out;
-    Writer s(out);
-    s << qint32(values.size());
-    for (const QVariant &v : values)
-        s << v;
+    writeValues(out, values);
     return out;
+}
+
+void appendRow(QByteArray &out, const QVector<QVariant> &values)
+{
+    // The payload's size first, so that the frame is written in place.
+    qsizetype size = 4;
+    for (const QVariant &v : values) {
+        if (v.typeId() == QMetaType::QByteArray && !v.isNull())
+            size += 5 + v.toByteArray().size();
+        else if (v.typeId() == QMetaType::QString && !v.isNull())
+            size += 5 + 2 * v.toString().size();
+        else
+            size += 9;
+    }
+    const qsizetype start = out.size();
+    out.reserve(start + 5 + size);
+    put<quint32>(out, 0); // the length, set below
+    out.append(char(Kind::Row));
+    writeValues(out, values);
+    qToBigEndian<quint32>(quint32(out.size() - start - 4), out.data() + start);
+}
+
+QVector<QVariant> decodeRow(const char *payload, qsizetype size)
+{
+    RowReader r{payload, payload + size};
+    const quint32 n = r.take<quint32>();
+    if (n > quint32(size)) // every value takes at least its tag byte
+        malformed();
+    QVector<QVariant> values(static_cast<qsizetype>(n));
+    for (QVariant &v : values) {
+        const char tag = *r.skip(1);
+        switch (tag) {
+        case 'N':
+            break;
+        case 'Y': {
+            const quint32 len = r.take<quint32>();
+            v = QByteArray(r.skip(len), qsizetype(len));
+            break;
+        }
+        case 'S': {
+            const quint32 len = r.take<quint32>();
+            const char *at = r.skip(qint64(len) * 2);
+            QString t(qsizetype(len), Qt::Uninitialized);
+            qFromBigEndian<quint16>(at, qsizetype(len), t.data());
+            v = t;
+            break;
+        }
+        case 'I':
+            v = r.take<qint32>();
+            break;
+        case 'L':
+            v = r.take<qint64>();
+            break;
+        case 'F': {
+            const quint64 bits = r.take<quint64>();
+            double d;
+            std::memcpy(&d, &bits, 8);
+            v = d;
+            break;
+        }
+        case 'V': {
+            const quint32 len = r.take<quint32>();
+            const QByteArray streamed = QByteArray::fromRawData(r.skip(len), qsizetype(len));
+            Reader s(streamed);
+            s >> v;
+            checkRead(s);
+            break;
+        }
+        default:
+            malformed();
+        }
+    }
+    if (r.p != r.end)
+        malformed();
+    return values;
 }
 
 QVector<QVariant> decodeRow(const QByteArray &p)
 {
-    Reader s(p);
-    qint32 n = 0;
-    s >> n;
-    checkRead(s);
-    QVector<QVariant> values;
-    for (qint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
-        QVariant v;
-        s >> v;
-        values.append(v);
-    }
-    checkRead(s);
-    return values;
+    return decodeRow(p.constData(), p.size());
 }
 
 QByteArray encodeFailure(const QString &text, const QVector<long> &codes)

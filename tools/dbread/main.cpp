@@ -10,7 +10,9 @@
 #include "db/FbTransaction.h"
 #include "foreigndb/RowStream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 using RowStream::Frame;
@@ -18,23 +20,33 @@ using RowStream::Kind;
 
 namespace {
 
-int g_out = -1; // the protocol channel: the original stdout
+int g_out = -1;     // the protocol channel: the original stdout
+QByteArray g_frames; // frames not yet written; its memory is kept from one batch to the next
 
-void writeAll(const QByteArray &data)
+// Frames collect in g_frames and go out in few, large writes: before the reader waits for a
+// request, and whenever a good amount has collected.
+void flush()
 {
-    for (qsizetype done = 0; done < data.size();) {
-        const ssize_t n = ::write(g_out, data.constData() + done, size_t(data.size() - done));
+    for (qsizetype done = 0; done < g_frames.size();) {
+        const ssize_t n = ::write(g_out, g_frames.constData() + done, size_t(g_frames.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             _exit(0); // the program has gone
         done += n;
     }
+    g_frames.resize(0);
+}
+
+void flushWhenFull()
+{
+    if (g_frames.size() >= (qsizetype(1) << 18))
+        flush();
 }
 
 void send(Kind kind, const QByteArray &payload = QByteArray())
 {
-    writeAll(RowStream::pack(kind, payload));
+    g_frames.append(RowStream::pack(kind, payload));
 }
 
 void sendFailure(const FbError &e)
@@ -46,6 +58,7 @@ void sendFailure(const FbError &e)
 Frame receive()
 {
     static QByteArray buffer;
+    flush();
     for (;;) {
         Frame f;
         try {
@@ -79,6 +92,9 @@ int main()
     // Anything the engine or a library prints goes to stderr; stdout carries frames only.
     g_out = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
+    // A pipe that holds a row with a recording or two lets the reader read ahead while the
+    // program stores the rows before (where the system allows it; nothing changes otherwise).
+    fcntl(g_out, F_SETPIPE_SZ, 1 << 20);
 
     FbDatabase db;
     {
@@ -93,9 +109,11 @@ int main()
             db.attach(file, user, password, QStringLiteral("UTF8"), options);
         } catch (const FbError &e) {
             sendFailure(e);
+            flush();
             _exit(0);
         } catch (const std::exception &e) {
             sendFailure(FbError(QString::fromUtf8(e.what())));
+            flush();
             _exit(0);
         }
         send(Kind::Ready);
@@ -104,14 +122,18 @@ int main()
     FbTransaction tr(db);
     FbQuery q(db, &tr);
     q.setAutoCommit(false);
+    bool open = false; // a select whose end has not been told yet
     bool haveRow = false;
-    QString pendingError; // an error met while moving to the next row, told at the next request
+    quint64 credit = 0; // rows asked for and not sent yet
+    QString pendingError; // an error met while moving to the next row, told in its place
     QVector<long> pendingCodes;
     for (;;) {
         const Frame f = receive();
         switch (f.kind) {
         case Kind::Query:
+            open = false;
             haveRow = false;
+            credit = 0;
             pendingError.clear();
             try {
                 QString sql;
@@ -122,6 +144,7 @@ int main()
                     q.setParam(p.first, p.second);
                 q.execute();
                 haveRow = !q.eof();
+                open = true;
                 send(Kind::Columns, RowStream::encodeColumns(q.columns()));
             } catch (const FbError &e) {
                 sendFailure(e);
@@ -130,28 +153,40 @@ int main()
             }
             break;
         case Kind::Next:
-            if (!pendingError.isEmpty()) {
-                send(Kind::Failure, RowStream::encodeFailure(pendingError, pendingCodes));
-                pendingError.clear();
-                haveRow = false;
-                break;
-            }
-            if (!haveRow) {
-                send(Kind::End);
-                break;
-            }
-            send(Kind::Row, RowStream::encodeRow(currentRow(q)));
             try {
-                haveRow = q.next();
-            } catch (const FbError &e) {
-                haveRow = false;
-                pendingError = e.text();
-                pendingCodes = e.codes();
-            } catch (const std::exception &e) {
-                haveRow = false;
-                pendingError = QString::fromUtf8(e.what());
-                pendingCodes.clear();
+                credit += std::min<quint32>(RowStream::decodeNext(f.payload), 1u << 20);
+            } catch (const std::exception &) {
+                _exit(2);
             }
+            while (open && credit > 0) {
+                if (!pendingError.isEmpty()) {
+                    send(Kind::Failure, RowStream::encodeFailure(pendingError, pendingCodes));
+                    pendingError.clear();
+                    open = false;
+                    break;
+                }
+                if (!haveRow) {
+                    send(Kind::End);
+                    open = false;
+                    break;
+                }
+                RowStream::appendRow(g_frames, currentRow(q));
+                --credit;
+                try {
+                    haveRow = q.next();
+                } catch (const FbError &e) {
+                    haveRow = false;
+                    pendingError = e.text();
+                    pendingCodes = e.codes();
+                } catch (const std::exception &e) {
+                    haveRow = false;
+                    pendingError = QString::fromUtf8(e.what());
+                    pendingCodes.clear();
+                }
+                flushWhenFull();
+            }
+            if (!open)
+                credit = 0;
             break;
         case Kind::Quit:
         default:
