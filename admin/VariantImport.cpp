@@ -155,7 +155,13 @@ VariantImport::Outcome VariantImport::checkContent()
 VariantImport::Outcome VariantImport::run(const QString &fileName, const QStringList &tables)
 {
     m_stats.clear();
-    m_file.open(fileName, FileConnection::Password);
+    // The target's side of every table is looked up while the reader attaches the file.
+    FbTransaction tr(m_target);
+    QVector<QVector<FbColumn>> columnsOf(tables.size());
+    m_file.open(fileName, FileConnection::Password, [&] {
+        for (int i = 0; i < tables.size(); ++i)
+            columnsOf[i] = tableColumns(m_target, tr, tableName(tables[i]));
+    });
     struct Closer {
         ForeignDbReader &r;
         ~Closer() { r.close(); }
@@ -170,13 +176,12 @@ VariantImport::Outcome VariantImport::run(const QString &fileName, const QString
             return content;
     }
 
-    FbTransaction tr(m_target);
     for (int i = 0; i < tables.size(); ++i) {
         const QString table = tableName(tables[i]);
         TableStats stats;
         stats.table = table;
 
-        const QVector<FbColumn> columns = tableColumns(m_target, tr, table);
+        const QVector<FbColumn> &columns = columnsOf[i];
         QStringList selectItems, names;
         for (const FbColumn &c : columns) {
             selectItems << ColumnClass::selectItem(c);

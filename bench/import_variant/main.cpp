@@ -2,7 +2,9 @@
 // the program database, and copies the same rows into another fresh copy with nothing but
 // prepared statements in one transaction (the least the engine can be asked to do). Each is
 // run at least five times, alternating; the first import (the first use of the file and the
-// program's code paths) and the later ones are each compared with the fastest bare copy.
+// program's code paths) and the later ones are each compared with the fastest bare copy. There
+// is one first import in a process: it is timed in as many fresh processes of this program,
+// each running a bare copy and then the import, as the main one does.
 // Usage: bench_import_variant [--runs N] [tasks] [megabytes of audio]
 #include "foreigndb/ForeignDbReader.h"
 #include "VariantImport.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -159,6 +162,21 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int runs = TakeRunsOption(argc, argv);
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--first-import") {
+        // A fresh process: a bare copy, then the first import of this process.
+        QTemporaryDir own;
+        try {
+            const QString file = QFile::decodeName(argv[2]);
+            QWidget window;
+            window.show();
+            bareCopySeconds(file, freshProgramDatabase(own, QStringLiteral("bare.dat")));
+            std::printf("first import %.6f\n", importSeconds(file, freshProgramDatabase(own, QStringLiteral("import.dat")), window));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     const int tasks = argc > 1 ? QByteArray(argv[1]).toInt() : 150;
     const int megabytes = argc > 2 ? QByteArray(argv[2]).toInt() : 10;
     QTemporaryDir dir;
@@ -176,12 +194,25 @@ int main(int argc, char **argv)
             imports.push_back(i);
             bares.push_back(b);
         }
+        std::vector<double> firsts{imports.front()};
+        for (int run = 1; run < runs; ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-import"), file});
+            const QByteArray out = child.waitForFinished(300000) ? child.readAllStandardOutput() : QByteArray();
+            const QList<QByteArray> words = out.trimmed().split(' ');
+            if (child.exitCode() != 0 || words.size() != 3 || words[0] != "first")
+                throw FbError(QStringLiteral("a first import in a fresh process failed: %1")
+                                  .arg(QString::fromLocal8Bit(child.readAllStandardError())));
+            firsts.push_back(words[2].toDouble());
+        }
         const double bare = Minimum(bares);
-        std::vector<double> first{imports.front() / bare}, later;
+        std::vector<double> first, later;
+        for (double s : firsts)
+            first.push_back(s / bare);
         for (size_t k = 1; k < imports.size(); ++k)
             later.push_back(imports[k] / bare);
-        std::printf("import: first %.3f s, later median %.3f s; bare copy min %.3f s\n", imports.front(),
-                    Median(std::vector<double>(imports.begin() + 1, imports.end())), bare);
+        std::printf("import: first median %.3f s over %zu processes, later median %.3f s; bare copy min %.3f s\n",
+                    Median(firsts), firsts.size(), Median(std::vector<double>(imports.begin() + 1, imports.end())), bare);
         PrintRatioLine("import_variant_first", first, 1.2);
         PrintRatioLine("import_variant", later, 1.2);
     } catch (const std::exception &e) {

@@ -64,6 +64,11 @@ bool ForeignDbReader::isOpen() const
 
 void ForeignDbReader::open(const QString &fileName, const QString &password)
 {
+    open(fileName, password, {});
+}
+
+void ForeignDbReader::open(const QString &fileName, const QString &password, const std::function<void()> &whileAttaching)
+{
     close();
     m_fileName = fileName;
     m_copy = std::make_unique<PrivateCopy>(fileName);
@@ -93,6 +98,14 @@ void ForeignDbReader::open(const QString &fileName, const QString &password)
         fail(int(K::ReaderFailed), QStringLiteral("The database reader %1 could not be started: %2")
                                        .arg(helperPath(), m_process->errorString()));
     send(Kind::Attach, RowStream::encodeAttach(m_copy->path(), QStringLiteral("SYSDBA"), password));
+    if (whileAttaching) {
+        try {
+            whileAttaching();
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
     if (receive().kind != Kind::Ready)
         fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
 }

@@ -48,6 +48,10 @@ public:
     // Copies the file, starts the reader and attaches the copy (as SYSDBA with the password,
     // connection character set UTF8, no database triggers run). An open file is closed first.
     void open(const QString &fileName, const QString &password);
+    // The same, running `whileAttaching` in this process while the reader starts its engine
+    // and attaches the copy (work of the caller's own that needs nothing from the file). An
+    // exception from it closes the reader and goes on to the caller.
+    void open(const QString &fileName, const QString &password, const std::function<void()> &whileAttaching);
     // Ends the reader (without waiting for the engine to let go of the copy) and removes the
     // copy. Never throws.
     void close() noexcept;

@@ -25,6 +25,7 @@ class TstForeignReader : public QObject
 private slots:
     void readsRowsAndKeepsFileUntouched();
     void engineErrorNamesTheFile();
+    void workWhileAttaching();
     void badReader_data();
     void badReader();
 
@@ -83,6 +84,23 @@ void TstForeignReader::engineErrorNamesTheFile()
         QVERIFY(!e.codes().isEmpty());
     }
     QVERIFY(!r.isOpen());
+}
+
+// The caller's own work runs while the reader attaches; when it fails, the reader goes and
+// its copy with it, and the failure is the one the caller sees.
+void TstForeignReader::workWhileAttaching()
+{
+    const QString path = sampleFile();
+    ForeignDbReader r;
+    bool ran = false;
+    r.open(path, QStringLiteral("plovunder"), [&] { ran = true; });
+    QVERIFY(ran);
+    r.execute(QStringLiteral("select count(*) from tbtest"));
+    QCOMPARE(r.field(0).asInteger(), 1);
+
+    QVERIFY_THROWS_EXCEPTION(FbError, r.open(path, QStringLiteral("plovunder"), [] { throw FbError(QStringLiteral("target")); }));
+    QVERIFY(!r.isOpen());
+    QVERIFY(QDir(m_tmp).entryList({QStringLiteral("ostrel-file-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 void TstForeignReader::badReader_data()
