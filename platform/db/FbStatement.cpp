@@ -572,32 +572,43 @@ void FbStatement::closeCursor()
     }
 }
 
-QVariant FbStatement::decodeColumn(int i, ITransaction *tra)
+const unsigned char *FbStatement::cellOf(int i) const
 {
     const auto *buf = reinterpret_cast<const unsigned char *>(m_outBuf.constData());
-    const FbColumn &c = m_columns[i];
     short isNull = 0;
     std::memcpy(&isNull, buf + m_nullOffsets[i], sizeof isNull);
-    if (isNull)
+    return isNull ? nullptr : buf + m_offsets[i];
+}
+
+QByteArrayView FbStatement::textBytes(const FbColumn &c, const unsigned char *p)
+{
+    const char *data = reinterpret_cast<const char *>(p);
+    qsizetype len = c.length;
+    if (c.sqlType == SQL_VARYING) {
+        quint16 vlen = 0;
+        std::memcpy(&vlen, p, 2);
+        data += 2;
+        len = vlen;
+    }
+    if (c.sqlType == SQL_TEXT && c.kind != FbFieldKind::Octets) // CHAR pads with blanks; they are not part of the value
+        while (len > 0 && data[len - 1] == ' ')
+            --len;
+    return QByteArrayView(data, len);
+}
+
+QVariant FbStatement::decodeColumn(int i, ITransaction *tra)
+{
+    const FbColumn &c = m_columns[i];
+    const unsigned char *p = cellOf(i);
+    if (!p)
         return QVariant();
-    const unsigned char *p = buf + m_offsets[i];
     switch (c.sqlType) {
     case SQL_TEXT:
     case SQL_VARYING: {
-        const char *data = reinterpret_cast<const char *>(p);
-        qsizetype len = c.length;
-        if (c.sqlType == SQL_VARYING) {
-            quint16 vlen = 0;
-            std::memcpy(&vlen, p, 2);
-            data += 2;
-            len = vlen;
-        }
+        const QByteArrayView bytes = textBytes(c, p);
         if (c.kind == FbFieldKind::Octets)
-            return QByteArray(data, len);
-        if (c.sqlType == SQL_TEXT) // CHAR pads with blanks; they are not part of the value
-            while (len > 0 && data[len - 1] == ' ')
-                --len;
-        return text(i, data, len);
+            return bytes.toByteArray();
+        return text(i, bytes.data(), bytes.size());
     }
     case SQL_SHORT: {
         qint16 v;
@@ -658,37 +669,21 @@ bool FbStatement::fetchInto(FbRowStore &store, const QVector<int> &sourceOf)
 {
     if (!fetchNext())
         return false;
-    const auto *buf = reinterpret_cast<const unsigned char *>(m_outBuf.constData());
     store.beginRow();
     for (int k = 0; k < sourceOf.size(); ++k) {
         const int i = sourceOf[k];
-        if (i < 0)
+        const unsigned char *p = i < 0 ? nullptr : cellOf(i);
+        if (!p)
             continue;
         const FbColumn &c = m_columns[i];
-        short isNull = 0;
-        std::memcpy(&isNull, buf + m_nullOffsets[i], sizeof isNull);
-        if (isNull)
-            continue;
-        const unsigned char *p = buf + m_offsets[i];
         switch (c.sqlType) {
         case SQL_TEXT:
         case SQL_VARYING: {
-            const char *data = reinterpret_cast<const char *>(p);
-            qsizetype len = c.length;
-            if (c.sqlType == SQL_VARYING) {
-                quint16 vlen = 0;
-                std::memcpy(&vlen, p, 2);
-                data += 2;
-                len = vlen;
-            }
-            if (c.kind == FbFieldKind::Octets) {
-                store.putBytes(k, data, len);
-                break;
-            }
-            if (c.sqlType == SQL_TEXT)
-                while (len > 0 && data[len - 1] == ' ')
-                    --len;
-            store.putUtf8(k, data, len);
+            const QByteArrayView bytes = textBytes(c, p);
+            if (c.kind == FbFieldKind::Octets)
+                store.putBytes(k, bytes.data(), bytes.size());
+            else
+                store.putUtf8(k, bytes.data(), bytes.size());
             break;
         }
         case SQL_SHORT:

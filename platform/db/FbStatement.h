@@ -3,6 +3,7 @@
 #include "FbDatabase.h"
 #include "FbLocalTime.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -85,6 +86,10 @@ private:
     bool fetchNext();
     void decodeRow(QVector<QVariant> &row, Firebird::ITransaction *tra);
     QVariant decodeColumn(int i, Firebird::ITransaction *tra);
+    // Where column i of the fetched row lies in the row buffer, or null for a NULL.
+    const unsigned char *cellOf(int i) const;
+    // The bytes of a CHAR or VARCHAR value (a CHAR without its padding, unless octets).
+    static QByteArrayView textBytes(const FbColumn &c, const unsigned char *p);
     void releaseHandles();
     // Where the columns lie in the row buffer for fetches with this message description.
     void setLayout(Firebird::ThrowStatusWrapper *st, Firebird::IMessageMetadata *meta, bool inlineBlobs);
