@@ -21,15 +21,10 @@ QPageLayout pageLayout(const PreparedReport &report)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-[[noreturn]] void fail(const QString &fileName, const QString &why)
-{
-    throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), why));
-}
-
 void commit(QSaveFile &file)
 {
     if (!file.commit())
-        fail(file.fileName(), file.errorString());
+        throw ReportError::inFile(file.fileName(), file.errorString());
 }
 
 } // namespace
@@ -38,7 +33,7 @@ void Pdf(const PreparedReport &report, const QString &fileName, const QString &t
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        fail(fileName, file.errorString());
+        throw ReportError::inFile(fileName, file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
@@ -47,7 +42,7 @@ void Pdf(const PreparedReport &report, const QString &fileName, const QString &t
         writer.setCreator(QStringLiteral("Ostrel"));
         QPainter p;
         if (!p.begin(&writer))
-            fail(fileName, QStringLiteral("the PDF cannot be started"));
+            throw ReportError::inFile(fileName, QStringLiteral("the PDF cannot be started"));
         const double s = writer.resolution() / 25.4;
         for (int i = 0; i < report.pages.size(); ++i) {
             if (i > 0)
@@ -87,9 +82,9 @@ QStringList Jpeg(const PreparedReport &report, const QString &fileName, int dpi,
         }
         QSaveFile file(names[i]);
         if (!file.open(QIODevice::WriteOnly))
-            fail(names[i], file.errorString());
+            throw ReportError::inFile(names[i], file.errorString());
         if (!img.save(&file, "JPEG", quality))
-            fail(names[i], QStringLiteral("the picture cannot be written"));
+            throw ReportError::inFile(names[i], QStringLiteral("the picture cannot be written"));
         commit(file);
     }
     return report.pages.isEmpty() ? QStringList() : names;
