@@ -14,13 +14,6 @@ namespace ReportExport {
 
 namespace {
 
-QPageLayout pageLayout(const PreparedReport &report)
-{
-    const QSizeF paper = report.landscape ? report.pageSize.transposed() : report.pageSize;
-    return QPageLayout(QPageSize(paper, QPageSize::Millimeter), report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
 void commit(QSaveFile &file)
 {
     if (!file.commit())
@@ -28,6 +21,13 @@ void commit(QSaveFile &file)
 }
 
 } // namespace
+
+QPageLayout PageLayout(const PreparedReport &report)
+{
+    const QSizeF paper = report.landscape ? report.pageSize.transposed() : report.pageSize;
+    return QPageLayout(QPageSize(paper, QPageSize::Millimeter), report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
 
 void Pdf(const PreparedReport &report, const QString &fileName, const QString &title)
 {
@@ -37,7 +37,7 @@ void Pdf(const PreparedReport &report, const QString &fileName, const QString &t
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
-        writer.setPageLayout(pageLayout(report));
+        writer.setPageLayout(PageLayout(report));
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Ostrel"));
         QPainter p;
@@ -97,7 +97,7 @@ void Print(const PreparedReport &report, QPrinter &printer, int fromPage, int to
     const int first = fromPage > 0 ? fromPage : 1;
     const int last = toPage > 0 ? std::min<int>(toPage, int(report.pages.size())) : int(report.pages.size());
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(report));
+    printer.setPageLayout(PageLayout(report));
     QPainter p;
     if (!p.begin(&printer))
         throw ReportError(QStringLiteral("%1: the printer cannot be started").arg(printer.printerName()));
