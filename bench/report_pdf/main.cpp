@@ -57,23 +57,12 @@ private:
     QVector<QVariantList> m_rows;
 };
 
-double median(const std::vector<double> &v)
-{
-    return Median(v);
-}
-
-QPageLayout layoutOf(const PreparedReport &r)
-{
-    return QPageLayout(QPageSize(r.landscape ? r.pageSize.transposed() : r.pageSize, QPageSize::Millimeter),
-                       r.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
-}
-
 // The same texts and frames, drawn by hand: fonts set directly, no layout, no expressions.
 void bareLoop(const PreparedReport &r, const QString &file, int pages)
 {
     QPdfWriter writer(file);
     writer.setResolution(1200);
-    writer.setPageLayout(layoutOf(r));
+    writer.setPageLayout(ReportExport::PageLayout(r));
     QPainter p(&writer);
     const double s = 1200 / 25.4;
     for (int i = 0; i < pages; ++i) {
@@ -140,11 +129,11 @@ int main(int argc, char **argv)
         bareLoop(prepared, file, pages);
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
-    const double up = median(startup);
-    const double ours = (median(engine) - up) / pages;
-    const double theirs = (median(bare) - up) / pages;
+    const double up = Median(startup);
+    const double ours = (Median(engine) - up) / pages;
+    const double theirs = (Median(bare) - up) / pages;
     std::printf("statement: %d rows, %d pages, median of %d runs, writer start-up %.1f ms subtracted\n", rows, pages, runs, up);
-    std::printf("  report engine (render %.0f ms + PDF export): %.2f ms per page\n", median(render), ours);
+    std::printf("  report engine (render %.0f ms + PDF export): %.2f ms per page\n", Median(render), ours);
     std::printf("  bare QPainter loop, same texts and frames:   %.2f ms per page\n", theirs);
     std::printf("  ratio: %.2f (goal: at most 2)\n", ours / theirs);
 

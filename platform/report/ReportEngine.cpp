@@ -316,7 +316,7 @@ PreparedReport ReportEngine::PrepareReport() const
         // Name the template, so the user knows which file does not fit its data.
         if (m_fileName.isEmpty())
             throw;
-        throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), e.text()));
+        throw ReportError::inFile(m_fileName, e.text());
     }
 }
 

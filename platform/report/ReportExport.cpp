@@ -14,40 +14,35 @@ namespace ReportExport {
 
 namespace {
 
-QPageLayout pageLayout(const PreparedReport &report)
+void commit(QSaveFile &file)
+{
+    if (!file.commit())
+        throw ReportError::inFile(file.fileName(), file.errorString());
+}
+
+} // namespace
+
+QPageLayout PageLayout(const PreparedReport &report)
 {
     const QSizeF paper = report.landscape ? report.pageSize.transposed() : report.pageSize;
     return QPageLayout(QPageSize(paper, QPageSize::Millimeter), report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-[[noreturn]] void fail(const QString &fileName, const QString &why)
-{
-    throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), why));
-}
-
-void commit(QSaveFile &file)
-{
-    if (!file.commit())
-        fail(file.fileName(), file.errorString());
-}
-
-} // namespace
-
 void Pdf(const PreparedReport &report, const QString &fileName, const QString &title)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        fail(fileName, file.errorString());
+        throw ReportError::inFile(fileName, file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
-        writer.setPageLayout(pageLayout(report));
+        writer.setPageLayout(PageLayout(report));
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Ostrel"));
         QPainter p;
         if (!p.begin(&writer))
-            fail(fileName, QStringLiteral("the PDF cannot be started"));
+            throw ReportError::inFile(fileName, QStringLiteral("the PDF cannot be started"));
         const double s = writer.resolution() / 25.4;
         for (int i = 0; i < report.pages.size(); ++i) {
             if (i > 0)
@@ -87,9 +82,9 @@ QStringList Jpeg(const PreparedReport &report, const QString &fileName, int dpi,
         }
         QSaveFile file(names[i]);
         if (!file.open(QIODevice::WriteOnly))
-            fail(names[i], file.errorString());
+            throw ReportError::inFile(names[i], file.errorString());
         if (!img.save(&file, "JPEG", quality))
-            fail(names[i], QStringLiteral("the picture cannot be written"));
+            throw ReportError::inFile(names[i], QStringLiteral("the picture cannot be written"));
         commit(file);
     }
     return report.pages.isEmpty() ? QStringList() : names;
@@ -102,7 +97,7 @@ void Print(const PreparedReport &report, QPrinter &printer, int fromPage, int to
     const int first = fromPage > 0 ? fromPage : 1;
     const int last = toPage > 0 ? std::min<int>(toPage, int(report.pages.size())) : int(report.pages.size());
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(report));
+    printer.setPageLayout(PageLayout(report));
     QPainter p;
     if (!p.begin(&printer))
         throw ReportError(QStringLiteral("%1: the printer cannot be started").arg(printer.printerName()));

@@ -1,6 +1,7 @@
 #pragma once
 #include "PreparedReport.h"
 
+#include <QPageLayout>
 #include <QStringList>
 
 class QPrinter;
@@ -21,6 +22,9 @@ void Rtf(const PreparedReport &report, const QString &fileName);
 void Xlsx(const PreparedReport &report, const QString &fileName);
 // Prints pages fromPage..toPage (1-based; 0 and 0 for all) on a printer set up by the caller.
 void Print(const PreparedReport &report, QPrinter &printer, int fromPage = 0, int toPage = 0);
+
+// The paper of a report's pages, without margins: what the PDF writer and the printer are set to.
+QPageLayout PageLayout(const PreparedReport &report);
 
 // The file names JPEG export writes for a report of pageCount pages.
 QStringList JpegFileNames(const QString &fileName, int pageCount);

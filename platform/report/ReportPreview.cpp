@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -36,6 +37,18 @@ QString suffixOf(ReportPreview::Format f)
     case ReportPreview::Format::Xlsx: return QStringLiteral("xlsx");
     }
     return QString();
+}
+
+// The format a file name's extension names, if it is one we write.
+std::optional<ReportPreview::Format> formatOfSuffix(const QString &suffix)
+{
+    if (suffix == QLatin1String("jpeg"))
+        return ReportPreview::Format::Jpeg;
+    for (const ReportPreview::Format f : {ReportPreview::Format::Pdf, ReportPreview::Format::Jpeg, ReportPreview::Format::Rtf,
+                                          ReportPreview::Format::Xlsx})
+        if (suffix == suffixOf(f))
+            return f;
+    return std::nullopt;
 }
 
 } // namespace
@@ -292,14 +305,8 @@ void ReportPreview::askAndExport(Format format, bool anyFormat)
     // The format follows the name's extension when it names one we write.
     const QString suffix = QFileInfo(file).suffix().toLower();
     Format chosen = format;
-    if (suffix == QLatin1String("pdf"))
-        chosen = Format::Pdf;
-    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        chosen = Format::Jpeg;
-    else if (suffix == QLatin1String("rtf"))
-        chosen = Format::Rtf;
-    else if (suffix == QLatin1String("xlsx"))
-        chosen = Format::Xlsx;
+    if (const std::optional<ReportPreview::Format> named = formatOfSuffix(suffix))
+        chosen = *named;
     else
         file += QLatin1Char('.') + suffixOf(format);
     if (!anyFormat && chosen != format) {

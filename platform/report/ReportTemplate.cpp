@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+ReportError ReportError::inFile(const QString &fileName, const QString &why)
+{
+    return ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), why));
+}
+
 namespace {
 
 struct Reader
@@ -213,6 +218,6 @@ ReportTemplate LoadReportTemplate(const QString &fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), f.errorString()));
+        throw ReportError::inFile(fileName, f.errorString());
     return ParseReportTemplate(f.readAll(), QFileInfo(fileName).absolutePath(), QDir::toNativeSeparators(fileName));
 }

@@ -34,6 +34,8 @@ class ReportError : public std::runtime_error
 {
 public:
     explicit ReportError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    // A failure of one file: "<file>: <why>", the file named as the user's system writes it.
+    static ReportError inFile(const QString &fileName, const QString &why);
     QString text() const { return m_text; }
 
 private:

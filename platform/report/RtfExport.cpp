@@ -3,7 +3,6 @@
 #include "ReportExport.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -78,9 +77,9 @@ public:
         QByteArray b = "{" + frame(it.rect);
         switch (it.kind) {
         case ReportObjectKind::Text: {
-            for (const char side : {'l', 't', 'r', 'b'})
-                if (it.frame.contains(QLatin1Char(side)))
-                    b += border(side == 'l' ? "l" : side == 't' ? "t" : side == 'r' ? "r" : "b", it.lineWidth, it.color);
+            for (const char *side : {"l", "t", "r", "b"})
+                if (it.frame.contains(QLatin1Char(*side)))
+                    b += border(side, it.lineWidth, it.color);
             if (it.fill.isValid())
                 b += "\\shading10000\\cbpat" + colorIndex(it.fill);
             b += (it.align & Qt::AlignHCenter) ? "\\qc" : (it.align & Qt::AlignRight) ? "\\qr" : "\\ql";
@@ -149,8 +148,8 @@ void ReportExport::Rtf(const PreparedReport &report, const QString &fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        throw ReportError::inFile(fileName, file.errorString());
     file.write(RtfWriter().document(report));
     if (!file.commit())
-        throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        throw ReportError::inFile(fileName, file.errorString());
 }

@@ -7,7 +7,6 @@
 
 #include "xlsx/XlsxWorkbook.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -36,6 +35,12 @@ QString argb(const QColor &c)
     return QStringLiteral("FF%1%2%3").arg(c.red(), 2, 16, QLatin1Char('0')).arg(c.green(), 2, 16, QLatin1Char('0')).arg(c.blue(), 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// Only texts go on the grid, and of them only those that show something in a cell.
+bool onGrid(const PreparedItem &it)
+{
+    return it.kind == ReportObjectKind::Text && (!it.text.isEmpty() || !it.frame.isEmpty() || it.fill.isValid());
+}
+
 bool isNumber(const QString &text, double &value)
 {
     static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]+)?$"));
@@ -53,7 +58,7 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName)
     QVector<double> xs, ys;
     for (int p = 0; p < report.pages.size(); ++p) {
         for (const PreparedItem &it : report.pages[p].items) {
-            if (it.kind != ReportObjectKind::Text || (it.text.isEmpty() && it.frame.isEmpty() && !it.fill.isValid()))
+            if (!onGrid(it))
                 continue;
             xs << it.rect.left() << it.rect.right();
             ys << it.rect.top() + p * pageHeight << it.rect.bottom() + p * pageHeight;
@@ -73,7 +78,7 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName)
 
         for (int p = 0; p < report.pages.size(); ++p) {
             for (const PreparedItem &it : report.pages[p].items) {
-                if (it.kind != ReportObjectKind::Text || (it.text.isEmpty() && it.frame.isEmpty() && !it.fill.isValid()))
+                if (!onGrid(it))
                     continue;
                 xlsx::Block b;
                 b.col1 = slot(cols, it.rect.left()) + 1;
@@ -122,6 +127,6 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName)
         ws.setPageSetup("orientation", report.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         book->save(fileName);
     } catch (const xlsx::Error &e) {
-        throw ReportError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), e.message()));
+        throw ReportError::inFile(fileName, e.message());
     }
 }
