@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <limits>
@@ -74,10 +75,7 @@ QVector<AnswerFlag> readAnswersFile(ForeignDbReader &file, const QString &fileNa
 {
     const QString where = QStringLiteral("The answers file \"%1\"").arg(QDir::toNativeSeparators(fileName));
     file.open(fileName, FileConnection::Password);
-    struct Closer {
-        ForeignDbReader &r;
-        ~Closer() { r.close(); }
-    } closer{file};
+    const auto closer = qScopeGuard([&file] { file.close(); });
 
     const QStringList columns = FileTables::columnNames(file, kTable);
     if (columns.isEmpty())

@@ -1,6 +1,7 @@
 #include "ColumnClass.h"
 
 #include "db/FbError.h"
+#include "db/FbStatement.h"
 
 #include <ibase.h>
 
@@ -107,6 +108,13 @@ QVariant copyValue(const FbField &field)
         return field.value();
     }
     return field.value();
+}
+
+QVector<FbColumn> tableColumns(FbDatabase &db, FbTransaction &tr, const QString &table)
+{
+    FbStatement st(db);
+    st.prepare(tr, QStringLiteral("select * from ") + table);
+    return st.columns();
 }
 
 } // namespace ColumnClass

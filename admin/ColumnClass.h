@@ -4,6 +4,10 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVector>
+
+class FbDatabase;
+class FbTransaction;
 
 // How a column travels when rows are copied from one database to another. Each column falls
 // into one class (FbColumn::columnClass: id, text, integer, floating, date-time, blob, none)
@@ -42,5 +46,8 @@ QString columnType(const FbColumn &column);
 // The value of the field's current row in the form of its class; an invalid QVariant for
 // NULL.
 QVariant copyValue(const FbField &field);
+// The columns of a table of a database, in their stored order (the table is prepared, not
+// read).
+QVector<FbColumn> tableColumns(FbDatabase &db, FbTransaction &tr, const QString &table);
 
 } // namespace ColumnClass

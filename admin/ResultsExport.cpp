@@ -77,14 +77,6 @@ QList<QByteArray> idKeys(const QStringList &ids)
     return keys;
 }
 
-// The columns of a table of the program database, in their stored order.
-QVector<FbColumn> tableColumns(FbDatabase &db, FbTransaction &tr, const QString &table)
-{
-    FbStatement st(db);
-    st.prepare(tr, QStringLiteral("select * from ") + table);
-    return st.columns();
-}
-
 } // namespace
 
 ResultsExport::ResultsExport(FileConnection &file, FbDatabase &source) : m_file(file), m_source(source) {}
@@ -153,7 +145,7 @@ void ResultsExport::write(const QString &tempName, const QVector<Table> &tables)
     // into the new tables in one transaction.
     QVector<QVector<FbColumn>> columns;
     for (const Table &t : tables) {
-        columns << tableColumns(m_source, read, t.name);
+        columns << ColumnClass::tableColumns(m_source, read, t.name);
         m_file.pFIBScripter1.setScript(tableScript(t.name, columns.last()));
         m_file.pFIBScripter1.execute();
     }

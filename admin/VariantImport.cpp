@@ -11,6 +11,8 @@
 
 #include <ibase.h>
 
+#include <QScopeGuard>
+
 #include <map>
 #include <memory>
 
@@ -88,14 +90,6 @@ private:
     std::map<QByteArray, std::unique_ptr<FbStatement>> m_statements;
 };
 
-// The columns of a table of the program database, in their stored order.
-QVector<FbColumn> tableColumns(FbDatabase &db, FbTransaction &tr, const QString &table)
-{
-    FbStatement st(db);
-    st.prepare(tr, QStringLiteral("select * from ") + table);
-    return st.columns();
-}
-
 // Whether the program database holds a row of the table whose id text is exactly `id`.
 bool hasId(FbDatabase &db, FbTransaction &tr, const QString &table, const QString &id)
 {
@@ -160,12 +154,9 @@ VariantImport::Outcome VariantImport::run(const QString &fileName, const QString
     QVector<QVector<FbColumn>> columnsOf(tables.size());
     m_file.open(fileName, FileConnection::Password, [&] {
         for (int i = 0; i < tables.size(); ++i)
-            columnsOf[i] = tableColumns(m_target, tr, tableName(tables[i]));
+            columnsOf[i] = ColumnClass::tableColumns(m_target, tr, tableName(tables[i]));
     });
-    struct Closer {
-        ForeignDbReader &r;
-        ~Closer() { r.close(); }
-    } closer{m_file};
+    const auto closer = qScopeGuard([this] { m_file.close(); });
 
     bool variant = false;
     for (const QString &entry : tables)

@@ -6,6 +6,7 @@
 #include "unitFireBird.h"
 #include "unitSettings.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace {
@@ -79,11 +80,7 @@ QByteArray ResultUploadBody(const QString &ResultId, const QString &Ans1, const 
     ds->setUpdateSql(QString());
     ds->open();
     // Closed on the way out, also when reading a value fails.
-    struct Closer
-    {
-        FbDataSet *ds;
-        ~Closer() { ds->close(); }
-    } closer{ds};
+    const auto closer = qScopeGuard([ds] { ds->close(); });
     for (int c = 0; c < ds->fieldCount(); ++c) {
         FbField &f = ds->field(c);
         fields.append({f.name(), ds->isEmpty() ? QString() : RecordValue(f)});

@@ -7,6 +7,7 @@
 // left out); the direct time covers the calls alone. Each side runs `runs` times (default 3)
 // on a fresh database; the medians are compared.
 //   bench_result_intake [runs] [clients] [posts per client]
+#include "BenchStats.h"
 #include "HarnessClient.h"
 #include "ReceivedRecord.h"
 #include "core/unitConnector.h"
@@ -20,19 +21,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QString Value(const received::Record &r, const char *key)
 {

@@ -1,12 +1,12 @@
 #include "ForeignDbReader.h"
 
 #include "ForeignDbError.h"
+#include "MonotonicClock.h"
 #include "PrivateCopy.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QtEndian>
 #include <stdexcept>
@@ -22,16 +22,6 @@ QString g_helperPath;
 // Rows asked for at a time; more are asked for when half of them have arrived, so the reader
 // reads ahead while the caller works on the rows it has.
 constexpr qint64 RowBatch = 32;
-
-qint64 nowMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
 
 } // namespace
 
@@ -85,7 +75,7 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_buffer.clear();
-    m_startedMs = nowMs();
+    m_startedMs = MonotonicMs();
     // The reader starts (and loads its libraries) while the file is copied.
     m_process->start(helperPath(), QStringList());
     try {
@@ -205,7 +195,7 @@ FrameView ForeignDbReader::receive(bool failures)
             fail(int(K::Engine), text, codes);
         if (complete)
             return f;
-        const qint64 total = totalLimitMs - (nowMs() - m_startedMs);
+        const qint64 total = totalLimitMs - (MonotonicMs() - m_startedMs);
         if (silence.hasExpired() || total <= 0)
             fail(int(K::TimedOut), QStringLiteral("The database reader gave no answer in time for \"%1\" and was ended")
                                        .arg(QDir::toNativeSeparators(m_fileName)));

@@ -100,15 +100,6 @@ QByteArray StubServer::body(int i) const
     return end < 0 ? QByteArray() : r.mid(end + 4);
 }
 
-quint16 StubServer::deadPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in a = loopback(0);
-    ::bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a);
-    const quint16 port = boundPort(fd);
-    ::close(fd);
-    return port;
-}
 
 void StubServer::run()
 {

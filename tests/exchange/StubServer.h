@@ -39,9 +39,6 @@ public:
     // The body of request i.
     QByteArray body(int i) const;
 
-    // A port on 127.0.0.1 on which nothing listens.
-    static quint16 deadPort();
-
 private:
     void run();
     void serve(int fd);

@@ -2,6 +2,7 @@
 // the wire, which replies count as sent, the address check, the time-outs, the proxy
 // variables, and the GUI thread going on with its work while a post waits.
 #include "GuiCall.h"
+#include "HarnessClient.h"
 #include "HttpPost.h"
 #include "StubServer.h"
 #include "TerminationSignals.h"
@@ -169,7 +170,7 @@ void TestHttpPost::replies()
     QCOMPARE(stub.requests().size(), 1);
 
     // Nobody listening: refused.
-    QVERIFY(!HttpPost::Post(QStringLiteral("127.0.0.1"), StubServer::deadPort(), kBody, &error));
+    QVERIFY(!HttpPost::Post(QStringLiteral("127.0.0.1"), harness::FreePort(), kBody, &error));
     QVERIFY(!error.isEmpty());
 }
 

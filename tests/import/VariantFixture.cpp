@@ -104,6 +104,17 @@ QString sampleTaskId(char tag, int n)
     return QStringLiteral("%1DDDDDDD-0000-4000-8000-00000000000%2").arg(QLatin1Char(tag)).arg(n);
 }
 
+bool writeScript(const QString &path, const QByteArray &body)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
 QByteArray soundData(int size)
 {
     QByteArray b(size, Qt::Uninitialized);

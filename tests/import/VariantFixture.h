@@ -31,6 +31,10 @@ QString sampleTaskId(char tag, int n);
 // Bytes of a sample recording: a fixed pattern of the given size.
 QByteArray soundData(int size);
 
+// Writes a shell script ("#!/bin/sh" and `body`) at `path`, executable by its owner: a
+// stand-in for the database reader. False when the file cannot be written.
+bool writeScript(const QString &path, const QByteArray &body);
+
 // Statements that insert a row with the given id literal expressions.
 QString uuid(const QString &id);
 

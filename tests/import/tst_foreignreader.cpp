@@ -129,13 +129,8 @@ void TstForeignReader::badReader()
 
     const QString helper = m_tmp + QStringLiteral("/fake-reader.sh");
     QFile::remove(helper);
-    if (!script.isNull()) {
-        QFile f(helper);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + script);
-        f.close();
-        QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    if (!script.isNull())
+        QVERIFY(VariantFixture::writeScript(helper, script));
     ForeignDbReader::setHelperPath(helper);
     const QString path = sampleFile();
     ForeignDbReader r;

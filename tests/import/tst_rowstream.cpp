@@ -10,6 +10,7 @@
 #include "foreigndb/ForeignDbError.h"
 #include "foreigndb/ForeignDbReader.h"
 #include "foreigndb/RowStream.h"
+#include "VariantFixture.h"
 #include "tests/db/DbTestSupport.h"
 
 #include <QDir>
@@ -226,11 +227,7 @@ void TstRowStream::framesInPieces()
     QFETCH(bool, ready);
     const QString helper = QDir::tempPath() + QStringLiteral("/pieces-reader.sh");
     QFile::remove(helper);
-    QFile f(helper);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + script);
-    f.close();
-    QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(VariantFixture::writeScript(helper, script));
     const QString path = newDbPath(QStringLiteral("pieces.fdb"));
     {
         QFile file(path);
