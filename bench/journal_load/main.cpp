@@ -15,7 +15,6 @@
 #include "core/unitSettings.h"
 #include "db/DataSetModel.h"
 #include "db/FbError.h"
-#include "db/FbRowStore.h"
 #include "db/FbStatement.h"
 #include "db/FbTransaction.h"
 #include "MsgBox.h"
@@ -204,8 +203,7 @@ int main(int argc, char **argv)
                 QElapsedTimer t;
                 t.start();
                 st.openCursor(tr);
-                FbRowStore none;
-                while (st.fetchInto(none, {})) {
+                while (st.fetchNext()) {
                 }
                 best = std::min(best, t.nsecsElapsed() / 1e9);
                 tr.commit();

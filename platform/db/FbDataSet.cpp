@@ -171,6 +171,10 @@ void FbDataSet::fetchAll(unsigned inlineBlobLimit)
 {
     clearRows();
     QVector<int> sourceOf;
+    // Rows go straight from the fetch buffer into the store (direct: the statement's column of
+    // each field, or -1); fields converted on the client take their value afterwards,
+    // calculated ones stay NULL.
+    QVector<int> direct, converted;
     int filterIndex = -1;
     qsizetype columnCount = 0;
     const QStringList selects = QStringList{m_selectSql} + m_moreSelects;
@@ -185,25 +189,7 @@ void FbDataSet::fetchAll(unsigned inlineBlobLimit)
             columnCount = st.columns().size();
             if (m_filter)
                 filterIndex = fieldByName(m_filterField).index();
-        } else if (st.columns().size() != columnCount) {
-            throw FbError(QStringLiteral("The selects of a dataset give different columns"));
-        }
-        st.setInlineBlobLimit(inlineBlobLimit);
-        st.openCursor(*m_read);
-        auto fetched = [&](auto &&fetch) {
-            try {
-                return fetch();
-            } catch (const FbError &) {
-                if (st.inlineBlobTooLong())
-                    throw InlineBlobTooLong();
-                throw;
-            }
-        };
-        if (filterIndex < 0) {
-            // Straight from the fetch buffer into the store; fields converted on the client
-            // take their value afterwards, calculated ones stay NULL.
-            QVector<int> direct(sourceOf.size(), -1);
-            QVector<int> converted;
+            direct.fill(-1, sourceOf.size());
             for (int i = 0; i < sourceOf.size(); ++i) {
                 const FbField &f = *m_fields[size_t(i)];
                 if (sourceOf[i] < 0 || f.isCalculated())
@@ -213,31 +199,33 @@ void FbDataSet::fetchAll(unsigned inlineBlobLimit)
                 else
                     direct[i] = sourceOf[i];
             }
-            while (fetched([&] { return st.fetchInto(m_rows, direct); })) {
-                for (int i : converted) {
-                    const FbField &f = *m_fields[size_t(i)];
-                    m_rows.setValue(m_rows.rowCount() - 1, i,
-                                    FbField::convert(st.value(sourceOf[i]), f.kind(), f.width(), f.name()));
-                }
-            }
-            st.free();
-            continue;
+        } else if (st.columns().size() != columnCount) {
+            throw FbError(QStringLiteral("The selects of a dataset give different columns"));
         }
-        QVector<QVariant> raw;
-        QVector<QVariant> row(int(m_fields.size()));
-        while (fetched([&] { return st.fetch(raw); })) {
-            for (int i = 0; i < row.size(); ++i) {
-                const int src = sourceOf[i];
-                const FbField &f = *m_fields[size_t(i)];
-                if (src < 0 || f.isCalculated()) {
-                    row[i] = QVariant();
-                    continue;
-                }
-                row[i] = f.isClientOnly() ? FbField::convert(raw[src], f.kind(), f.width(), f.name()) : raw[src];
+        st.setInlineBlobLimit(inlineBlobLimit);
+        st.openCursor(*m_read);
+        // The value field i takes from the row just fetched.
+        auto fetchedValue = [&](int i) {
+            const FbField &f = *m_fields[size_t(i)];
+            if (sourceOf[i] < 0 || f.isCalculated())
+                return QVariant();
+            const QVariant v = st.value(sourceOf[i]);
+            return f.isClientOnly() ? FbField::convert(v, f.kind(), f.width(), f.name()) : v;
+        };
+        for (;;) {
+            try {
+                if (!st.fetchNext())
+                    break;
+            } catch (const FbError &) {
+                if (st.inlineBlobTooLong())
+                    throw InlineBlobTooLong();
+                throw;
             }
-            if (filterIndex >= 0 && !m_filter(row[filterIndex]))
+            if (filterIndex >= 0 && !m_filter(fetchedValue(filterIndex)))
                 continue;
-            m_rows.appendRow(row);
+            st.storeRow(m_rows, direct);
+            for (int i : converted)
+                m_rows.setValue(m_rows.rowCount() - 1, i, fetchedValue(i));
         }
         st.free();
     }

@@ -37,27 +37,26 @@ ISC_TIME FbLocalTime::encodeTime(QTime t)
 int FbLocalTime::dayOffset(QDate date)
 {
     const qint64 day = date.toJulianDay();
+    if (day == m_lastDay)
+        return m_lastOffset;
+    m_lastDay = day;
     if (const auto it = m_dayOffsets.constFind(day); it != m_dayOffsets.cend())
-        return *it;
+        return m_lastOffset = *it;
     const QDateTime start(date, QTime(0, 0));
     const QDateTime end(date, QTime(23, 59, 59, 999));
     const bool steady = start.isValid() && end.isValid() && start.time() == QTime(0, 0)
                         && start.offsetFromUtc() == end.offsetFromUtc();
     const int offset = steady ? start.offsetFromUtc() : kChangingDay;
     m_dayOffsets.insert(day, offset);
-    return offset;
+    return m_lastOffset = offset;
 }
 
 bool FbLocalTime::steadyOffset(qint64 julianDay, int &offsetSeconds)
 {
-    if (julianDay != m_lastDay) {
-        const QDate date = QDate::fromJulianDay(julianDay);
-        if (!date.isValid())
-            return false;
-        m_lastOffset = dayOffset(date);
-        m_lastDay = julianDay;
-    }
-    offsetSeconds = m_lastOffset;
+    const QDate date = QDate::fromJulianDay(julianDay);
+    if (!date.isValid())
+        return false;
+    offsetSeconds = dayOffset(date);
     return offsetSeconds != kChangingDay;
 }
 

@@ -580,17 +580,20 @@ const unsigned char *FbStatement::cellOf(int i) const
     return isNull ? nullptr : buf + m_offsets[i];
 }
 
+QByteArrayView FbStatement::varyingBytes(const unsigned char *p)
+{
+    quint16 len = 0;
+    std::memcpy(&len, p, 2);
+    return QByteArrayView(reinterpret_cast<const char *>(p) + 2, len);
+}
+
 QByteArrayView FbStatement::textBytes(const FbColumn &c, const unsigned char *p)
 {
+    if (c.sqlType == SQL_VARYING)
+        return varyingBytes(p);
     const char *data = reinterpret_cast<const char *>(p);
     qsizetype len = c.length;
-    if (c.sqlType == SQL_VARYING) {
-        quint16 vlen = 0;
-        std::memcpy(&vlen, p, 2);
-        data += 2;
-        len = vlen;
-    }
-    if (c.sqlType == SQL_TEXT && c.kind != FbFieldKind::Octets) // CHAR pads with blanks; they are not part of the value
+    if (c.kind != FbFieldKind::Octets) // CHAR pads with blanks; they are not part of the value
         while (len > 0 && data[len - 1] == ' ')
             --len;
     return QByteArrayView(data, len);
@@ -654,21 +657,14 @@ QVariant FbStatement::decodeColumn(int i, ITransaction *tra)
     case SQL_BOOLEAN:
         return *p != 0;
     case SQL_BLOB:
-        if (m_layoutInline) {
-            quint16 vlen = 0;
-            std::memcpy(&vlen, p, 2);
-            return QByteArray(reinterpret_cast<const char *>(p) + 2, vlen);
-        }
-        return readBlob(tra, p);
+        return m_layoutInline ? varyingBytes(p).toByteArray() : readBlob(tra, p);
     default:
         return QVariant();
     }
 }
 
-bool FbStatement::fetchInto(FbRowStore &store, const QVector<int> &sourceOf)
+void FbStatement::storeRow(FbRowStore &store, const QVector<int> &sourceOf)
 {
-    if (!fetchNext())
-        return false;
     store.beginRow();
     for (int k = 0; k < sourceOf.size(); ++k) {
         const int i = sourceOf[k];
@@ -738,9 +734,8 @@ bool FbStatement::fetchInto(FbRowStore &store, const QVector<int> &sourceOf)
             break;
         case SQL_BLOB:
             if (m_layoutInline) {
-                quint16 vlen = 0;
-                std::memcpy(&vlen, p, 2);
-                store.putBytes(k, reinterpret_cast<const char *>(p) + 2, vlen);
+                const QByteArrayView bytes = varyingBytes(p);
+                store.putBytes(k, bytes.data(), bytes.size());
             } else {
                 store.put(k, readBlob(m_cursorTra, p));
             }
@@ -750,7 +745,6 @@ bool FbStatement::fetchInto(FbRowStore &store, const QVector<int> &sourceOf)
             break;
         }
     }
-    return true;
 }
 
 QVariant FbStatement::value(int column)

@@ -61,10 +61,13 @@ public:
     // at the end, where the cursor is closed.
     void openCursor(FbTransaction &tr);
     bool fetch(QVector<QVariant> &row);
-    // The same fetch writing the row straight from the fetch buffer into a new row of a row
-    // store: store column k takes the statement's column sourceOf[k] and stays NULL where that
-    // is negative. value(i) then gives column i of that row as fetch() would.
-    bool fetchInto(FbRowStore &store, const QVector<int> &sourceOf);
+    // Fetches the next row into the statement's buffer without decoding it (false at the end,
+    // where the cursor is closed). value(i) then decodes column i of that row as fetch() would,
+    // and storeRow writes the row straight from the buffer into a new row of a row store:
+    // store column k takes the statement's column sourceOf[k] and stays NULL where that is
+    // negative.
+    bool fetchNext();
+    void storeRow(FbRowStore &store, const QVector<int> &sourceOf);
     QVariant value(int column);
     void closeCursor();
     bool isCursorOpen() const { return m_cursor != nullptr; }
@@ -83,13 +86,14 @@ public:
 private:
     struct Message;
     void buildInput(Message &msg, Firebird::ITransaction *tra);
-    bool fetchNext();
     void decodeRow(QVector<QVariant> &row, Firebird::ITransaction *tra);
     QVariant decodeColumn(int i, Firebird::ITransaction *tra);
     // Where column i of the fetched row lies in the row buffer, or null for a NULL.
     const unsigned char *cellOf(int i) const;
     // The bytes of a CHAR or VARCHAR value (a CHAR without its padding, unless octets).
     static QByteArrayView textBytes(const FbColumn &c, const unsigned char *p);
+    // The bytes of a VARCHAR (or of a blob travelling inline as one): a length, then the bytes.
+    static QByteArrayView varyingBytes(const unsigned char *p);
     void releaseHandles();
     // Where the columns lie in the row buffer for fetches with this message description.
     void setLayout(Firebird::ThrowStatusWrapper *st, Firebird::IMessageMetadata *meta, bool inlineBlobs);
