@@ -110,14 +110,7 @@ void TformSplashMain::Edit1KeyUp(int key)
 
 bool IsStorableText(const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return false;
-    }
-    return true;
+    return text.isValidUtf16();
 }
 
 void TformSplashMain::Button3Click()

@@ -35,7 +35,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
@@ -140,17 +139,6 @@ void clickRowOf(QTableView *grid, FbDataSet *ds, const QString &field, const QSt
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QCOMPARE(ds->row(), row);
-}
-
-// A click on the title of a field's column, as the user makes it.
-void clickTitle(QTableView *grid, const QString &field)
-{
-    auto *model = static_cast<DataSetModel *>(grid->model());
-    QHeaderView *h = grid->horizontalHeader();
-    const int c = model->columnOf(field);
-    if (model->rowCount() > 0)
-        grid->scrollTo(model->index(0, c));
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
 }
 
 QString scalar(const QString &sql)
@@ -727,11 +715,7 @@ void TestEndToEnd::administratorExchangesResultsFiles()
     };
 
     // A click on the tick column's title ticks every row.
-    QHeaderView *h = u->sDBGrid2->horizontalHeader();
-    const int tickColumn = static_cast<DataSetModel *>(u->sDBGrid2->model())->columnOf(QStringLiteral("BOOLEAN_IS_VICTIM"));
-    u->sDBGrid2->scrollTo(u->sDBGrid2->model()->index(0, tickColumn));
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(tickColumn) + h->sectionSize(tickColumn) / 2, h->height() / 2));
+    clickTitle(u->sDBGrid2, QStringLiteral("BOOLEAN_IS_VICTIM"));
     QCOMPARE(ticked(), 3);
 
     const QString dir = m_env.root() + QStringLiteral("/exchange");

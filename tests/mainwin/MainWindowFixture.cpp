@@ -12,6 +12,7 @@
 #include "testing/unitSplashMain.h"
 #include "ui_formSplashMain.h"
 #include "ui_formUserData.h"
+#include "db/DataSetModel.h"
 #include "db/FbDataSet.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -108,6 +110,17 @@ void insertJournalResults()
     insertResult(R3, kPetrov, QDateTime(d, QTime(23, 59, 59)), false, 1);
     insertResult(R4, kPetrov, QDateTime(d.addDays(1), QTime(0, 0)), false, 0);
     insertResult(R5, kIvanov, QDateTime(d, QTime(12, 0)), false, 1);
+}
+
+void clickTitle(QTableView *grid, const QString &field)
+{
+    auto *model = static_cast<DataSetModel *>(grid->model());
+    QHeaderView *h = grid->horizontalHeader();
+    const int c = model->columnOf(field);
+    if (model->rowCount() > 0)
+        grid->scrollTo(model->index(0, c));
+    const QPoint title(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
 }
 
 Program::Program(TestEnv &env, bool withDatabase)

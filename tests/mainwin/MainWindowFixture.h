@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class QTableView;
 class QWidget;
 class TestEnv;
 
@@ -46,6 +47,10 @@ inline const QString R3 = QStringLiteral("77777777-0000-4000-8000-000000000003")
 inline const QString R4 = QStringLiteral("77777777-0000-4000-8000-000000000004");
 inline const QString R5 = QStringLiteral("77777777-0000-4000-8000-000000000005");
 void insertJournalResults();
+
+// A click on the title of a field's column in a grid over a dataset, as the user makes it
+// (the column is scrolled into view first when the grid has rows).
+void clickTitle(QTableView *grid, const QString &field);
 
 enum class Login { Administrator, Examinee, Cancel };
 

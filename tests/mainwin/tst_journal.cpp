@@ -88,13 +88,7 @@ QString current()
 // A click on the title of a field's column, as the user makes it.
 void clickTitle(const QString &field)
 {
-    QTableView *grid = formUserData->ui()->sDBGrid2;
-    QHeaderView *h = grid->horizontalHeader();
-    const int c = journalModel()->columnOf(field);
-    if (journalModel()->rowCount() > 0)
-        grid->scrollTo(journalModel()->index(0, c));
-    const QPoint title(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
+    fixture::clickTitle(formUserData->ui()->sDBGrid2, field);
 }
 
 QStringList visibleColumns()
