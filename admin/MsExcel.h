@@ -135,6 +135,8 @@ private:
     automation::Object RowSpan(int ARow, int Count) const;
     automation::Object ColSpan(int ACol, int Count) const;
     automation::Object PageSetup() const;
+    bool RepeatOnLine(const QString &Lines, int Index, int Count, const QString &Verb);
+    bool RepeatOnCell(int ARow, int ACol, int Count, const QString &Verb, int AShift);
     bool DrawBorders(int ARow, int ACol, int RowCount, int ColCount, XlColor AColor, qint16 ALineStyle,
                      qint16 AWeight, const QList<quint8> &Borders);
 };

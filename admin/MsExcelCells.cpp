@@ -285,70 +285,58 @@ bool TExcelBooks::SheetRangeSetAutoFit(int ARow, int ACol, int RowCount, int Col
     });
 }
 
-bool TExcelBooks::SheetRowsInsert(int ARow, int Count)
+// Each Insert or Delete shifts what follows, so repeating it on the same row, column or
+// cell inserts or deletes Count of them.
+bool TExcelBooks::RepeatOnLine(const QString &Lines, int Index, int Count, const QString &Verb)
 {
     if (Sheet.isNone() || Count < 1)
         return false;
     return Trap(false, [&] {
         for (int i = 0; i < Count; ++i)
-            Sheet.getObject(QStringLiteral("Rows"), {Pos(Int(ARow))}).call(QStringLiteral("Insert"));
+            Sheet.getObject(Lines, {Pos(Int(Index))}).call(Verb);
         return true;
     });
+}
+
+bool TExcelBooks::RepeatOnCell(int ARow, int ACol, int Count, const QString &Verb, int AShift)
+{
+    if (Sheet.isNone() || Count < 1)
+        return false;
+    return Trap(false, [&] {
+        for (int i = 0; i < Count; ++i)
+            Cell(ARow, ACol).call(Verb, {named(QStringLiteral("Shift"), Int(AShift))});
+        return true;
+    });
+}
+
+bool TExcelBooks::SheetRowsInsert(int ARow, int Count)
+{
+    return RepeatOnLine(QStringLiteral("Rows"), ARow, Count, QStringLiteral("Insert"));
 }
 
 bool TExcelBooks::SheetRowsDelete(int ARow, int Count)
 {
-    if (Sheet.isNone() || Count < 1)
-        return false;
-    return Trap(false, [&] {
-        for (int i = 0; i < Count; ++i)
-            Sheet.getObject(QStringLiteral("Rows"), {Pos(Int(ARow))}).call(QStringLiteral("Delete"));
-        return true;
-    });
+    return RepeatOnLine(QStringLiteral("Rows"), ARow, Count, QStringLiteral("Delete"));
 }
 
 bool TExcelBooks::SheetColsInsert(int ACol, int Count)
 {
-    if (Sheet.isNone() || Count < 1)
-        return false;
-    return Trap(false, [&] {
-        for (int i = 0; i < Count; ++i)
-            Sheet.getObject(QStringLiteral("Columns"), {Pos(Int(ACol))}).call(QStringLiteral("Insert"));
-        return true;
-    });
+    return RepeatOnLine(QStringLiteral("Columns"), ACol, Count, QStringLiteral("Insert"));
 }
 
 bool TExcelBooks::SheetColsDelete(int ACol, int Count)
 {
-    if (Sheet.isNone() || Count < 1)
-        return false;
-    return Trap(false, [&] {
-        for (int i = 0; i < Count; ++i)
-            Sheet.getObject(QStringLiteral("Columns"), {Pos(Int(ACol))}).call(QStringLiteral("Delete"));
-        return true;
-    });
+    return RepeatOnLine(QStringLiteral("Columns"), ACol, Count, QStringLiteral("Delete"));
 }
 
 bool TExcelBooks::SheetCellsInsert(int ARow, int ACol, bool AShiftToRight, quint16 Count)
 {
-    if (Sheet.isNone() || Count == 0)
-        return false;
-    return Trap(false, [&] {
-        for (int i = 0; i < Count; ++i)
-            Cell(ARow, ACol).call(QStringLiteral("Insert"), {named(QStringLiteral("Shift"), Int(AShiftToRight ? -4161 : -4121))});
-        return true;
-    });
+    return RepeatOnCell(ARow, ACol, Count, QStringLiteral("Insert"), AShiftToRight ? -4161 : -4121);
 }
 
 bool TExcelBooks::SheetCellsDelete(int ARow, int ACol, bool AShiftToLeft, quint16 Count)
 {
-    if (Sheet.isNone() || Count == 0)
-        return false;
-    return Trap(false, [&] {
-        for (int i = 0; i < Count; ++i)
-            Cell(ARow, ACol).call(QStringLiteral("Delete"), {named(QStringLiteral("Shift"), Int(AShiftToLeft ? -4159 : -4162))});
-        return true;
-    });
+    return RepeatOnCell(ARow, ACol, Count, QStringLiteral("Delete"), AShiftToLeft ? -4159 : -4162);
 }
 
 // ---- Page layout ----

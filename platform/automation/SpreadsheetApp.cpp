@@ -82,8 +82,12 @@ auto guarded(F f) -> decltype(f())
     }
 }
 
+// Writes the workbook to `path` (empty for a workbook that has no file yet) and makes it
+// the workbook's file.
 void saveBook(BookState &b, const QString &path)
 {
+    if (path.isEmpty())
+        fail(QStringLiteral("The workbook %1 has no file yet: save it under a name").arg(b.name));
     guarded([&] { b.wb->save(path); });
     b.path = QFileInfo(path).absoluteFilePath();
     b.name = QFileInfo(path).fileName();
@@ -474,8 +478,6 @@ public:
             unknownMember(member);
         }
         if (kind == CallKind::Method && is(member, "Save")) {
-            if (m_b->path.isEmpty())
-                fail(QStringLiteral("The workbook %1 has no file yet: save it under a name").arg(m_b->name));
             if (m_b->readOnly)
                 fail(QStringLiteral("The workbook %1 is open read-only").arg(m_b->path));
             saveBook(*m_b, m_b->path);
@@ -499,10 +501,7 @@ public:
             const bool save = argAt(args, 0, "SaveChanges").toBool();
             const QString file = automation::toText(argAt(args, 1, "Filename"));
             if (save && m_b->wb->isModified()) {
-                const QString target = file.isEmpty() ? m_b->path : file;
-                if (target.isEmpty())
-                    fail(QStringLiteral("The workbook %1 has no file yet: save it under a name").arg(m_b->name));
-                saveBook(*m_b, target);
+                saveBook(*m_b, file.isEmpty() ? m_b->path : file);
             }
             m_b->open = false;
             auto &books = m_b->app->books;
