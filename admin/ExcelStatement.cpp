@@ -14,15 +14,34 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
 
 // Journal fields of the sheet's columns 2 to 12 (column 1 is the sequence number). The
-// level and the result band are the Kazakh ones whatever the interface language.
-const char *const kStatementFields[] = {"LASTNAME", "FIRSTNAME", "LEVELNAMEKAZ", "BALL1", "BALLPRO1", "BALL2",
-                                        "BALLPRO2", "BALL3", "BALLPRO3", "BALLALL", "RECOMENDKAZ"};
+// level and the result band are the Kazakh ones whatever the interface language. Names,
+// levels and bands are written as typed text; scores and percentages as numbers.
+const struct
+{
+    const char *name;
+    bool number;
+} kStatementFields[] = {{"LASTNAME", false}, {"FIRSTNAME", false}, {"LEVELNAMEKAZ", false}, {"BALL1", true},
+                        {"BALLPRO1", true},  {"BALL2", true},      {"BALLPRO2", true},      {"BALL3", true},
+                        {"BALLPRO3", true},  {"BALLALL", true},    {"RECOMENDKAZ", false}};
 constexpr int kStatementColumns = 12;
+
+// What is written into a cell. The spreadsheet reads a value as typed input, where "=..."
+// is a formula and "007" the number 7; a leading apostrophe makes the rest text as it
+// stands, so a name such as "=1+" or "007" arrives unchanged. A score or a percentage goes
+// in bare, and becomes a number; anything else in those columns is written as text.
+QString cellInput(const QString &value, bool number)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9]{1,15}(\\.[0-9]{1,6})?%?$"));
+    if (value.isEmpty() || (number && plain.match(value).hasMatch()))
+        return value;
+    return QLatin1Char('\'') + value;
+}
 
 // Copies the template to the working copy through a temporary file renamed over it, so
 // that an earlier statement is replaced whole or not at all.
@@ -99,8 +118,8 @@ void TformUserData::btnVedExcelClick()
             ++row;
             xl.SheetCellSetValue(row, 1, QString::number(row - 1));
             int col = 2;
-            for (const char *f : kStatementFields)
-                xl.SheetCellSetValue(row, col++, ds->fieldByName(QString::fromLatin1(f)).asString());
+            for (const auto &f : kStatementFields)
+                xl.SheetCellSetValue(row, col++, cellInput(ds->fieldByName(QString::fromLatin1(f.name)).asString(), f.number));
         }
     }
     // The template borders its headings; the rows written get the same grid.

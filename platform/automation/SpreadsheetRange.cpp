@@ -1,6 +1,7 @@
 // Ranges of the in-process spreadsheet: values, formulas, formats, fonts, fills, borders,
 // merging, column widths and row heights.
 #include "SpreadsheetObjects.h"
+#include "xlsx/XlsxFormula.h"
 #include "xlsx/XlsxXml.h"
 
 #include <QRegularExpression>
@@ -271,7 +272,7 @@ const struct { int code; const char *value; } kVertical[] = {
     {-4160, "top"}, {-4108, "center"}, {-4107, ""}, {-4130, "justify"}, {-4117, "distributed"}};
 
 // A text that reads as a plain decimal number is stored as that number, as the desktop
-// program does with typed input.
+// program does with typed input ("007" gives 7, "1,5" gives 1.5).
 bool asNumber(const QString &s, double &d)
 {
     static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
@@ -284,6 +285,22 @@ bool asNumber(const QString &s, double &d)
     return ok;
 }
 
+// A typed percentage ("83.33%") is the number divided by 100 ("0.8333"); `decimals` tells
+// whether it had a fractional part, which chooses the percent format it is shown with.
+bool asPercent(const QString &s, double &d, bool &decimals)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?%$"));
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    QString t = s.chopped(1);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    d = (t + QStringLiteral("e-2")).toDouble(&ok); // one rounding, not a division
+    decimals = m.capturedLength(1) > 0;
+    return ok;
+}
+
 class Range : public Dispatch
 {
 public:
@@ -292,6 +309,7 @@ public:
 
 private:
     void setValue(const QVariant &v);
+    bool storeText(xlsx::Worksheet &ws, int r, int c, const QString &s);
     Target m_t;
 };
 
@@ -301,37 +319,75 @@ void Range::setValue(const QVariant &v)
     Block b;
     if (!m_t.styleBlock(b))
         return;
+    const bool isText = v.metaType().id() == QMetaType::QString;
+    const QString s = isText ? v.toString() : QString();
+    // A formula is checked before any cell changes, so a refused one leaves the range as it was.
+    if (isText && s.startsWith(QLatin1Char('='))) {
+        QString why;
+        if (!xlsx::isStorableFormula(s, &why))
+            fail(QStringLiteral("The formula \"%1\" cannot be stored: %2").arg(s.left(64), why));
+    }
     for (int r = b.row1; r <= b.row2; ++r)
         for (int c = b.col1; c <= b.col2; ++c) {
+            bool typedText = false; // entered with a leading apostrophe
             if (!v.isValid() || v.isNull()) {
                 ws.clearContents({r, c, r, c});
-                continue;
-            }
-            switch (v.metaType().id()) {
-            case QMetaType::Bool:
+            } else if (isText) {
+                typedText = storeText(ws, r, c, s);
+            } else if (v.metaType().id() == QMetaType::Bool) {
                 ws.setBoolean(r, c, v.toBool());
-                break;
-            case QMetaType::QString: {
-                const QString s = v.toString();
-                double d = 0;
-                const bool textFormat = ws.styles().numberFormatCode(ws.styles().entry(ws.styleOf(r, c), Part::Format)
-                                                                         .attribute("numFmtId").as_int()) == QLatin1String("@");
-                if (s.startsWith(QLatin1Char('=')) && !textFormat)
-                    ws.setFormula(r, c, s);
-                else if (!textFormat && asNumber(s, d))
-                    ws.setNumber(r, c, d);
-                else
-                    ws.setText(r, c, s);
-                break;
-            }
-            default:
+            } else {
                 if (!v.canConvert<double>())
                     throw automation::Error(automation::kTypeMismatch, QStringLiteral("Type mismatch"));
                 ws.setNumber(r, c, v.toDouble());
             }
-            if (v.metaType().id() == QMetaType::QString && v.toString().startsWith(QLatin1Char('=')))
-                m_t.b->wb->requestFullCalculation();
+            // The cell remembers whether its entry was typed text, as the desktop program's
+            // prefix character does; a new entry without the apostrophe drops the mark.
+            if (ws.styles().entry(ws.styleOf(r, c), Part::Format).attribute("quotePrefix").as_bool() != typedText)
+                ws.applyStyle({r, c, r, c}, Part::Format, [typedText](pugi::xml_node xf) {
+                    if (typedText)
+                        xlsx::setAttr(xf, "quotePrefix", QStringLiteral("1"));
+                    else
+                        xf.remove_attribute("quotePrefix");
+                });
         }
+}
+
+// A text put into a cell is read as typed input: "'..." is the text after the apostrophe,
+// "=..." a formula, a number or percentage a number, anything else text. A cell formatted
+// as text takes every entry as text. Returns true for the apostrophe.
+bool Range::storeText(xlsx::Worksheet &ws, int r, int c, const QString &s)
+{
+    if (s.startsWith(QLatin1Char('\''))) {
+        ws.setText(r, c, s.mid(1));
+        return true;
+    }
+    const int format = ws.styles().entry(ws.styleOf(r, c), Part::Format).attribute("numFmtId").as_int();
+    if (ws.styles().numberFormatCode(format) == QLatin1String("@")) {
+        ws.setText(r, c, s);
+        return false;
+    }
+    double d = 0;
+    bool decimals = false;
+    if (s.startsWith(QLatin1Char('='))) {
+        ws.setFormula(r, c, s);
+        m_t.b->wb->requestFullCalculation();
+    } else if (asPercent(s, d, decimals)) {
+        ws.setNumber(r, c, d);
+        // Shown as typed: a cell of the general format takes a percent format.
+        if (format == 0) {
+            const int id = ws.styles().numberFormatId(decimals ? QStringLiteral("0.00%") : QStringLiteral("0%"));
+            ws.applyStyle({r, c, r, c}, Part::Format, [id](pugi::xml_node xf) {
+                xf.attribute("numFmtId").set_value(id);
+                xlsx::setAttr(xf, "applyNumberFormat", QStringLiteral("1"));
+            });
+        }
+    } else if (asNumber(s, d)) {
+        ws.setNumber(r, c, d);
+    } else {
+        ws.setText(r, c, s);
+    }
+    return false;
 }
 
 QVariant Range::invoke(CallKind kind, const QString &member, const Args &args)
@@ -390,8 +446,7 @@ QVariant Range::invoke(CallKind kind, const QString &member, const Args &args)
         if (is(member, "Value") || is(member, "Value2")) {
             setValue(v);
         } else if (is(member, "Formula")) {
-            const QString f = automation::toText(v);
-            setValue(f.startsWith(QLatin1Char('=')) ? QVariant(f) : QVariant(f));
+            setValue(QVariant(automation::toText(v)));
         } else if (is(member, "HorizontalAlignment") || is(member, "VerticalAlignment")) {
             const bool h = is(member, "HorizontalAlignment");
             const int code = automation::toInt(v);

@@ -20,6 +20,10 @@ struct PreparedItem
     QColor color = Qt::black;
     QColor fill;
     QImage picture;
+    // The text is a number of the report's own making (a field holding a number, a count,
+    // a sum, a page or row number). Every other text came from somewhere else, a person's
+    // name for one, and is kept as text whatever it looks like.
+    bool number = false;
 };
 
 struct PreparedPage

@@ -155,9 +155,38 @@ private:
             it.color = o.color;
             it.fill = o.fill;
             it.picture = o.picture;
-            if (o.kind == ReportObjectKind::Text)
+            if (o.kind == ReportObjectKind::Text) {
                 it.text = evaluate(o, row, line);
+                it.number = isNumber(o, row);
+            }
             page.items.push_back(it);
+        }
+    }
+
+    // Whether an object's text is one expression that gives a number: a field whose value
+    // is a number, a page or row number, a count or another aggregate.
+    bool isNumber(const ReportObject &o, int row) const
+    {
+        if (o.text.parts.size() != 1)
+            return false;
+        const ReportExpr &e = o.text.parts.first();
+        switch (e.kind) {
+        case ReportExpr::Literal:
+        case ReportExpr::Date:
+            return false;
+        case ReportExpr::Field: {
+            if (row < 0 || !m_data || row >= m_data->rowCount())
+                return false;
+            switch (m_data->value(row, m_data->fieldIndex(e.field)).metaType().id()) {
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+                return true;
+            default:
+                return false;
+            }
+        }
+        default:
+            return true;
         }
     }
 

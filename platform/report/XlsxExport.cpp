@@ -6,9 +6,11 @@
 #include "ReportExport.h"
 
 #include "xlsx/XlsxWorkbook.h"
+#include "xlsx/XlsxXml.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -50,18 +52,34 @@ bool isNumber(const QString &text, double &value)
     return true;
 }
 
+// A text that a spreadsheet program would not keep as it stands when typed into the cell (a
+// formula, a number, a percentage, a leading apostrophe): its cell is marked as typed text,
+// so editing it there keeps it text.
+bool readsAsEntry(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?[0-9]+([.,][0-9]*)?\\s*%?\\s*$"));
+    const QChar c = text.front();
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+           || c == QLatin1Char('\'') || number.match(text).hasMatch();
+}
+
 } // namespace
 
 void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName)
 {
     const double pageHeight = report.pageSize.height();
     QVector<double> xs, ys;
+    // Where each page's first text begins: the page break goes there, so every printed page
+    // starts with its own first line, as the first page does.
+    QVector<double> pageStarts(report.pages.size());
     for (int p = 0; p < report.pages.size(); ++p) {
+        pageStarts[p] = (p + 1) * pageHeight;
         for (const PreparedItem &it : report.pages[p].items) {
             if (!onGrid(it))
                 continue;
             xs << it.rect.left() << it.rect.right();
             ys << it.rect.top() + p * pageHeight << it.rect.bottom() + p * pageHeight;
+            pageStarts[p] = std::min(pageStarts[p], it.rect.top() + p * pageHeight);
         }
     }
     const QVector<double> cols = edges(xs);
@@ -85,11 +103,16 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName)
                 b.col2 = std::max(b.col1, slot(cols, it.rect.right()));
                 b.row1 = slot(rows, it.rect.top() + p * pageHeight) + 1;
                 b.row2 = std::max(b.row1, slot(rows, it.rect.bottom() + p * pageHeight));
+                // Only the report's own numbers become numbers; names, codes and other texts
+                // stay text, however they read.
                 double number = 0;
-                if (isNumber(it.text, number))
+                bool typedText = false;
+                if (it.number && isNumber(it.text, number)) {
                     ws.setNumber(b.row1, b.col1, number);
-                else if (!it.text.isEmpty())
+                } else if (!it.text.isEmpty()) {
                     ws.setText(b.row1, b.col1, it.text);
+                    typedText = readsAsEntry(it.text);
+                }
                 if (b.rows() > 1 || b.cols() > 1)
                     ws.merge(b);
 
@@ -111,7 +134,7 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName)
                                 xlsx::edit::borderEdge(f, edge, QStringLiteral("thin"), nullptr);
                     });
                 }
-                ws.applyStyle(b, xlsx::Styles::Part::Format, [&it](pugi::xml_node xf) {
+                ws.applyStyle(b, xlsx::Styles::Part::Format, [&it, typedText](pugi::xml_node xf) {
                     xlsx::edit::alignment(xf, "horizontal", (it.align & Qt::AlignHCenter) ? QStringLiteral("center")
                                                             : (it.align & Qt::AlignRight)  ? QStringLiteral("right")
                                                                                            : QStringLiteral("left"));
@@ -119,12 +142,23 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName)
                                                           : (it.align & Qt::AlignBottom) ? QStringLiteral("bottom")
                                                                                          : QStringLiteral("center"));
                     xlsx::edit::alignment(xf, "wrapText", it.wrap ? QStringLiteral("1") : QString());
+                    if (typedText)
+                        xlsx::setAttr(xf, "quotePrefix", QStringLiteral("1"));
                 });
             }
             if (p > 0)
-                ws.addPageBreak(true, slot(rows, p * pageHeight) + 1);
+                ws.addPageBreak(true, slot(rows, pageStarts[p]) + 1);
         }
         ws.setPageSetup("orientation", report.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        // Printed, the grid is scaled to the paper's width (the cell widths come from the
+        // report's millimetres, which the spreadsheet's column unit only approximates); the
+        // pages break where the report's pages do.
+        if (std::abs(std::min(report.pageSize.width(), report.pageSize.height()) - 210) < 1
+            && std::abs(std::max(report.pageSize.width(), report.pageSize.height()) - 297) < 1)
+            ws.setPageSetup("paperSize", QStringLiteral("9")); // A4
+        ws.setPageSetup("fitToWidth", QStringLiteral("1"));
+        ws.setPageSetup("fitToHeight", QStringLiteral("0"));
+        ws.setFitToPage(true);
         book->save(fileName);
     } catch (const xlsx::Error &e) {
         throw ReportError::inFile(fileName, e.message());

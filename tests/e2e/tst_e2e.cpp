@@ -35,6 +35,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
@@ -632,7 +633,8 @@ void TestEndToEnd::administratorExcelStatement()
 }
 
 // The reports of the sittings, exported through the preview's own PDF export. With
-// OSTREL_KEEP_ARTIFACTS naming a folder the documents are kept there for outside checks.
+// OSTREL_KEEP_ARTIFACTS naming a folder the documents are kept there for outside checks,
+// each also as a workbook.
 void TestEndToEnd::administratorReports()
 {
     QCOMPARE(m_resultIds.size(), 2);
@@ -654,6 +656,9 @@ void TestEndToEnd::administratorReports()
     ReportPreview::setShowHook([&](ReportPreview &p) {
         ++previews;
         p.exportTo(ReportPreview::Format::Pdf, QDir(folder).filePath(exportName));
+        // The workbook export too, kept beside the PDF for a look in a spreadsheet program.
+        if (!keep.isEmpty())
+            p.exportTo(ReportPreview::Format::Xlsx, QDir(folder).filePath(QFileInfo(exportName).completeBaseName() + QStringLiteral(".xlsx")));
     });
     auto report = [&](QPushButton *button, const QString &name) -> QStringList {
         // Every row ticked by its check box.

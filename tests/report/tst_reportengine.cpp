@@ -1,6 +1,7 @@
 // The report engine: templates and their errors, pages and bands, expressions and formats,
 // and the exports read back (PDF as text, JPEG pictures, RTF, printing to a PDF printer).
 #include "MemoryData.h"
+#include "PythonCheck.h"
 #include "report/ReportEngine.h"
 #include "report/ReportExport.h"
 #include "richtext/RtfReader.h"
@@ -89,6 +90,9 @@ private Q_SLOTS:
     void jpegOnePicturePerPage();
     void rtfHoldsTheTexts();
     void xlsxHoldsTheTable();
+    void xlsxKeepsTextsAsText_data();
+    void xlsxBreaksBeforeEachPage();
+    void xlsxKeepsTextsAsText();
     void printsTheChosenPages();
     void failedExportLeavesNoFile();
 };
@@ -460,6 +464,63 @@ void TestReportEngine::xlsxHoldsTheTable()
     // Column widths follow the report: the name column is the widest.
     QVERIFY2(ws.columnWidth(2) > ws.columnWidth(3) && ws.columnWidth(3) > ws.columnWidth(1), qPrintable(QStringLiteral("%1 %2 %3").arg(ws.columnWidth(1)).arg(ws.columnWidth(2)).arg(ws.columnWidth(3))));
     QVERIFY(ws.isMerged({1, 1, 1, 3}));
+    // Printed, the table is scaled to the paper's width and runs down as many pages as it needs.
+    const QJsonObject sheet = pycheck::readBack(file).value(QStringLiteral("Sheet1")).toObject();
+    QVERIFY(sheet.value(QStringLiteral("fitToPage")).toBool());
+    QCOMPARE(sheet.value(QStringLiteral("fitToWidth")).toInt(), 1);
+    QCOMPARE(sheet.value(QStringLiteral("fitToHeight")).toInt(-1), 0);
+}
+
+// Names come from people and foreign files: in the workbook they stay the texts they are,
+// never a formula or a number, while the report's own numbers stay numbers.
+void TestReportEngine::xlsxKeepsTextsAsText_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"=1+", "=HYPERLINK(\"http://x\",\"y\")", "+7 701", "-1", "@SUM(A1)", "007", "1,5",
+                             "850101300123", "'quoted", "Әлия"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void TestReportEngine::xlsxKeepsTextsAsText()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const MemoryData data({QStringLiteral("NAME"), QStringLiteral("SCORE")}, {{name, 42}});
+    const QString cells = QStringLiteral(R"(<text left="0" top="0" width="40" height="6">[frxDBDataset1.NAME]</text>)"
+                                         R"(<text left="40" top="0" width="20" height="6">[frxDBDataset1.SCORE]</text>)");
+    const PreparedReport r = prepare(templateXml(dataBand(6, cells)), &data);
+    const QString file = dir.filePath(QStringLiteral("names.xlsx"));
+    ReportExport::Xlsx(r, file);
+    const QJsonObject back = pycheck::readBack(file).value(QStringLiteral("Sheet1")).toObject().value(QStringLiteral("cells")).toObject();
+    const QJsonObject a1 = back.value(QStringLiteral("A1")).toObject(), b1 = back.value(QStringLiteral("B1")).toObject();
+    QCOMPARE(a1.value(QStringLiteral("dataType")).toString(), QStringLiteral("s"));
+    QCOMPARE(a1.value(QStringLiteral("value")).toString(), name);
+    QCOMPARE(b1.value(QStringLiteral("dataType")).toString(), QStringLiteral("n"));
+    QCOMPARE(b1.value(QStringLiteral("value")).toDouble(), 42.0);
+}
+
+// Printed, each page of the report starts a page of its own with its first line, so the
+// second page does not open with the margins left over from the first.
+void TestReportEngine::xlsxBreaksBeforeEachPage()
+{
+    QTemporaryDir dir;
+    const MemoryData data = NumberedRows(3);
+    const PreparedReport r = prepare(templateXml(dataBand(10, text(QStringLiteral("[frxDBDataset1.NAME]")), QStringLiteral(R"(startNewPage="1")"))),
+                                     &data);
+    QCOMPARE(r.pages.size(), 3);
+    const QString file = dir.filePath(QStringLiteral("pages.xlsx"));
+    ReportExport::Xlsx(r, file);
+    const QJsonObject sheet = pycheck::readBack(file).value(QStringLiteral("Sheet1")).toObject();
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+    QList<int> breaks, firstRows;
+    for (const QJsonValue &b : sheet.value(QStringLiteral("rowBreaks")).toArray())
+        breaks << b.toInt() + 1; // stored at the last row above the break
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.value().toObject().value(QStringLiteral("value")).toString() != QStringLiteral("Name 1")
+            && it.value().toObject().value(QStringLiteral("value")).toString().startsWith(QStringLiteral("Name ")))
+            firstRows << it.key().mid(1).toInt();
+    std::sort(firstRows.begin(), firstRows.end());
+    QCOMPARE(breaks, firstRows);
 }
 
 void TestReportEngine::printsTheChosenPages()

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the Python scripts beside the tests (with Debian's python3 and its openpyxl).
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>

@@ -13,6 +13,9 @@ for ws in wb.worksheets:
                 cells[c.coordinate] = {
                     "value": c.value,
                     "type": type(c.value).__name__,
+                    "dataType": c.data_type,
+                    "quotePrefix": bool(c.quotePrefix),
+                    "numberFormat": c.number_format,
                     "bold": bool(c.font.b),
                     "size": c.font.sz,
                     "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
@@ -32,5 +35,11 @@ for ws in wb.worksheets:
         "widthB": ws.column_dimensions["B"].width,
         "rowBreaks": [b.id for b in ws.row_breaks.brk],
         "fitToPage": bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
+        "fitToWidth": ws.page_setup.fitToWidth,
+        "fitToHeight": ws.page_setup.fitToHeight,
+        "paperSize": ws.page_setup.paperSize,
+        "header": [ws.oddHeader.left.text, ws.oddHeader.center.text, ws.oddHeader.right.text],
+        "heightRow1": ws.row_dimensions[1].height,
+        "widths": {k: v.width for k, v in ws.column_dimensions.items() if v.customWidth},
     }
 print(json.dumps(out, ensure_ascii=False))

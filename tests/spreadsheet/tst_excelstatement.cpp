@@ -74,6 +74,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void filledStatement();
+    void namesStayText();
     void secondStatementReplacesTheFirst();
     void nothingReportable();
     void missingTemplate();
@@ -147,10 +148,71 @@ void TestExcelStatement::filledStatement()
     QCOMPARE(sheetOf(book).value(QStringLiteral("titleRows")).toString(), QStringLiteral("$1:$1"));
     QCOMPARE(sheetOf(book).value(QStringLiteral("orientation")).toString(), QStringLiteral("landscape"));
 
+    // Scores and percentages are numbers, the percentages shown as such.
+    const QJsonObject f2 = cells.value(QStringLiteral("F2")).toObject();
+    QCOMPARE(f2.value(QStringLiteral("dataType")).toString(), QStringLiteral("n"));
+    QCOMPARE(f2.value(QStringLiteral("numberFormat")).toString(), QStringLiteral("0.00%"));
+    QCOMPARE(QString::number(f2.value(QStringLiteral("value")).toDouble() * 100, 'f', 2) + QLatin1Char('%'), want[0].pro1);
+    for (const char *ref : {"A2", "E2", "K2"})
+        QCOMPARE(cells.value(QLatin1String(ref)).toObject().value(QStringLiteral("dataType")).toString(), QStringLiteral("n"));
+    // The total says what the printed statement says; the page header has a title and the date.
+    QCOMPARE(text(cells, QStringLiteral("K1")), QStringLiteral("Барлығы\nВсего"));
+    const QJsonArray header = sheetOf(book).value(QStringLiteral("header")).toArray();
+    QVERIFY(header.at(1).toString().contains(QStringLiteral("Ведомость результатов тестирования")));
+    QVERIFY(header.at(2).toString().contains(QStringLiteral("&D")));
+
     // The journal went back to all results, without ticks; the template is untouched.
     QCOMPARE(journal()->recordCount(), 5);
     QCOMPARE(templ.size(), 12);
     QVERIFY(formUserData->ExcelBooks());
+}
+
+// Names come from people and from foreign files; in the statement each stays the text it
+// is, never a formula, a link or a number. Ordinary long names are whole in their cells.
+void TestExcelStatement::namesStayText()
+{
+    const QStringList names = {QStringLiteral("=1+"), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("+7 701"),
+                               QStringLiteral("-1"), QStringLiteral("@SUM(A1)"), QStringLiteral("007"), QStringLiteral("1,5"),
+                               QStringLiteral("'quoted"), QStringLiteral("Нұрмұхамбетова-Сейітқазиева"),
+                               QStringLiteral("Константинопольская")};
+    QStringList ids;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString member = QStringLiteral("66666666-0000-4000-8000-1000000000%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString result = QStringLiteral("77777777-0000-4000-8000-1000000000%1").arg(i, 2, 10, QLatin1Char('0'));
+        QString sqlName = names[i];
+        sqlName.replace(QLatin1Char('\''), QStringLiteral("''"));
+        run(QStringLiteral("insert into tsmember (id, lastname, firstname) values (char_to_uuid('%1'), '%2', '%3')")
+                .arg(member, sqlName, i % 2 ? sqlName : QStringLiteral("Александра")));
+        insertResult(result, member, QDateTime(QDate(2015, 6, 1), QTime(12, 0).addSecs(-60 * i)), true, 0);
+        ids << result;
+    }
+    formUserData->ui()->sButton10->click(); // the journal read again, with the new rows
+    tick(ids);
+    formUserData->ui()->btnVedExcel->click();
+    QVERIFY2(MsgBox::shown().isEmpty(), MsgBox::shown().isEmpty() ? "" : qPrintable(MsgBox::shown().last().text));
+
+    const QJsonObject book = pycheck::readBack(workFile());
+    const QJsonObject cells = cellsOf(book);
+    QStringList written;
+    for (int r = 2; r < 2 + names.size(); ++r) {
+        const QJsonObject b = cells.value(QStringLiteral("B%1").arg(r)).toObject();
+        QCOMPARE(b.value(QStringLiteral("dataType")).toString(), QStringLiteral("s"));
+        written << b.value(QStringLiteral("value")).toString();
+        const QJsonObject c = cells.value(QStringLiteral("C%1").arg(r)).toObject();
+        QCOMPARE(c.value(QStringLiteral("dataType")).toString(), QStringLiteral("s"));
+        QVERIFY(names.contains(c.value(QStringLiteral("value")).toString()) || c.value(QStringLiteral("value")).toString() == QStringLiteral("Александра"));
+    }
+    written.sort();
+    QStringList want = names;
+    want.sort();
+    QCOMPARE(written, want);
+
+    const QString keep = qEnvironmentVariable("OSTREL_KEEP_ARTIFACTS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile::remove(QDir(keep).filePath(QStringLiteral("names.xlsx")));
+        QVERIFY(QFile::copy(workFile(), QDir(keep).filePath(QStringLiteral("names.xlsx"))));
+    }
 }
 
 void TestExcelStatement::secondStatementReplacesTheFirst()

@@ -26,6 +26,10 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void unsupportedMember();
+    void typedEntries_data();
+    void typedEntries();
+    void refusedFormulas_data();
+    void refusedFormulas();
     void directWorkbook();
     void mergedBlocks();
     void visibleSavesAndOpens();
@@ -206,6 +210,104 @@ void TestXlsxFiles::unsupportedMember()
     QVERIFY(xl.LastErrorText.contains(QStringLiteral("Copy")));
     QVERIFY(xl.SheetCellSetValue(1, 1, QStringLiteral("x")));
     QCOMPARE(xl.LastErrorCode, 0);
+}
+
+// A value put into a cell is read as typed input, and openpyxl reads back what the desktop
+// program would hold: text after a leading apostrophe exactly as it stands, with the cell
+// marked as typed text; numbers and percentages as numbers; well-formed formulas as formulas.
+// Each cell first holds an apostrophe entry, so an entry without one must drop the mark.
+void TestXlsxFiles::typedEntries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QVariant>("value"); // QString or double, as openpyxl gives it
+    QTest::addColumn<QString>("dataType");
+    QTest::addColumn<bool>("quotePrefix");
+    QTest::addColumn<QString>("numberFormat");
+
+    const QString general = QStringLiteral("General");
+    auto text = [](const char *s) { return QVariant(QString::fromUtf8(s)); };
+    QTest::newRow("'=1+") << QStringLiteral("'=1+") << text("=1+") << "s" << true << general;
+    QTest::newRow("'=HYPERLINK") << QStringLiteral("'=HYPERLINK(\"http://x\",\"y\")") << text("=HYPERLINK(\"http://x\",\"y\")") << "s" << true << general;
+    QTest::newRow("'+7 701") << QStringLiteral("'+7 701") << text("+7 701") << "s" << true << general;
+    QTest::newRow("'-1") << QStringLiteral("'-1") << text("-1") << "s" << true << general;
+    QTest::newRow("'@SUM(A1)") << QStringLiteral("'@SUM(A1)") << text("@SUM(A1)") << "s" << true << general;
+    QTest::newRow("'007") << QStringLiteral("'007") << text("007") << "s" << true << general;
+    QTest::newRow("'1,5") << QStringLiteral("'1,5") << text("1,5") << "s" << true << general;
+    QTest::newRow("''quoted") << QStringLiteral("''quoted") << text("'quoted") << "s" << true << general;
+    QTest::newRow("007") << QStringLiteral("007") << QVariant(7.0) << "n" << false << general;
+    QTest::newRow("1,5") << QStringLiteral("1,5") << QVariant(1.5) << "n" << false << general;
+    QTest::newRow("-1") << QStringLiteral("-1") << QVariant(-1.0) << "n" << false << general;
+    QTest::newRow("83.33%") << QStringLiteral("83.33%") << QVariant(0.8333) << "n" << false << QStringLiteral("0.00%");
+    QTest::newRow("100%") << QStringLiteral("100%") << QVariant(1.0) << "n" << false << QStringLiteral("0%");
+    QTest::newRow("+7 701") << QStringLiteral("+7 701") << text("+7 701") << "s" << false << general;
+    QTest::newRow("@SUM(A1)") << QStringLiteral("@SUM(A1)") << text("@SUM(A1)") << "s" << false << general;
+    QTest::newRow("Әлия") << QStringLiteral("Әлия") << text("Әлия") << "s" << false << general;
+    QTest::newRow("=SUM(1,2)") << QStringLiteral("=SUM(1,2)") << text("=SUM(1,2)") << "f" << false << general;
+    QTest::newRow("=HYPERLINK") << QStringLiteral("=HYPERLINK(\"http://x\",\"y\")") << text("=HYPERLINK(\"http://x\",\"y\")") << "f" << false << general;
+    QTest::newRow("sheet and range") << QStringLiteral("='Лист 1'!$A$1:B$2*-3%") << text("='Лист 1'!$A$1:B$2*-3%") << "f" << false << general;
+    QTest::newRow("array, empty argument") << QStringLiteral("=IF(A1>=1,{1,2;3,4},)") << text("=IF(A1>=1,{1,2;3,4},)") << "f" << false << general;
+}
+
+void TestXlsxFiles::typedEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(QVariant, value);
+    QFETCH(QString, dataType);
+    QFETCH(bool, quotePrefix);
+    QFETCH(QString, numberFormat);
+
+    const QString out = m_dir.filePath(QStringLiteral("typed.xlsx"));
+    {
+        TExcelBooks xl(false);
+        QVERIFY(xl.New(-4167));
+        QVERIFY(xl.SheetCellSetValue(2, 2, QStringLiteral("'earlier")));
+        QVERIFY2(xl.SheetCellSetValue(2, 2, entry), qPrintable(xl.LastErrorText));
+        QVERIFY(xl.SaveAs(out, false, 51, QString(), QString(), false));
+    }
+    const QJsonObject b2 = pycheck::readBack(out).value(QStringLiteral("Sheet1")).toObject().value(QStringLiteral("cells")).toObject()
+                               .value(QStringLiteral("B2")).toObject();
+    QCOMPARE(b2.value(QStringLiteral("dataType")).toString(), dataType);
+    if (value.typeId() == QMetaType::Double)
+        QCOMPARE(b2.value(QStringLiteral("value")).toDouble(), value.toDouble());
+    else
+        QCOMPARE(b2.value(QStringLiteral("value")).toString(), value.toString());
+    QCOMPARE(b2.value(QStringLiteral("quotePrefix")).toBool(), quotePrefix);
+    QCOMPARE(b2.value(QStringLiteral("numberFormat")).toString(), numberFormat);
+}
+
+// A formula that the file could not hold correctly is refused with the automation error,
+// and the cell keeps what it had.
+void TestXlsxFiles::refusedFormulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("operand missing") << QStringLiteral("=1+");
+    QTest::newRow("only the sign") << QStringLiteral("=");
+    QTest::newRow("unclosed call") << QStringLiteral("=SUM(1");
+    QTest::newRow("unclosed text") << QStringLiteral("=\"abc");
+    QTest::newRow("space between operands") << QStringLiteral("=+7 701");
+    QTest::newRow("at sign") << QStringLiteral("=@SUM(A1)");
+    QTest::newRow("range of two kinds") << QStringLiteral("=A1:B");
+    QTest::newRow("sheet without cell") << QStringLiteral("=Sheet1!");
+    QTest::newRow("row beyond the sheet") << QStringLiteral("=A1048577");
+    QTest::newRow("ragged array") << QStringLiteral("={1,2;3}");
+    QTest::newRow("text too long") << QStringLiteral("=\"%1\"").arg(QString(256, QLatin1Char('x')));
+    QTest::newRow("nested too deep") << QStringLiteral("=%1 1%2").arg(QString(65, QLatin1Char('(')), QString(65, QLatin1Char(')')));
+    QTest::newRow("very deep nesting") << QLatin1Char('=') + QString(8000, QLatin1Char('('));
+    QTest::newRow("control character") << QStringLiteral("=\"a\x01\"");
+}
+
+void TestXlsxFiles::refusedFormulas()
+{
+    QFETCH(QString, formula);
+    TExcelBooks xl(false);
+    QVERIFY(xl.New(-4167));
+    QVERIFY(xl.SheetCellSetValue(1, 1, QStringLiteral("kept")));
+    QVERIFY(!xl.SheetCellSetValue(1, 1, formula));
+    QCOMPARE(xl.LastErrorCode, automation::kException);
+    QVERIFY(!xl.LastErrorText.isEmpty());
+    QCOMPARE(xl.SheetCellGetValue(1, 1), QStringLiteral("kept"));
+    QVERIFY(!xl.SheetCellSetFormula(1, 1, formula));
+    QCOMPARE(xl.SheetCellGetFormula(1, 1), QStringLiteral("kept"));
 }
 
 // The layer used directly, as an export builds a workbook: values, looks, save.
