@@ -56,7 +56,7 @@ QString readRichText(pugi::xml_node si)
         s = text(si.child("t").text().get());
     for (pugi::xml_node r : si.children("r"))
         s += text(r.child("t").text().get());
-    return s;
+    return unescapeCellText(s);
 }
 
 } // namespace

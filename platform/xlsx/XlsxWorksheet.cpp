@@ -200,7 +200,7 @@ QVariant Worksheet::value(int row, int col) const
             s = text(is.child("t").text().get());
         for (pugi::xml_node r : is.children("r"))
             s += text(r.child("t").text().get());
-        return s;
+        return unescapeCellText(s);
     }
     if (!c.child("v"))
         return {};
@@ -228,7 +228,7 @@ void Worksheet::setText(int row, int col, const QString &s)
     pugi::xml_node t = orderedChild(c, "is", kCellOrder).append_child("t");
     if (s.front().isSpace() || s.back().isSpace())
         t.append_attribute("xml:space") = "preserve";
-    t.text().set(s.toUtf8().constData());
+    t.text().set(escapeCellText(s).toUtf8().constData());
 }
 
 void Worksheet::setNumber(int row, int col, double number)

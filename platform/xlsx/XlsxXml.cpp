@@ -75,6 +75,54 @@ void setAttr(pugi::xml_node n, const char *name, double value)
     setAttr(n, name, numberText(value));
 }
 
+namespace {
+
+bool isEscape(const QString &s, qsizetype i)
+{
+    if (i + 7 > s.size() || s.at(i) != QLatin1Char('_') || s.at(i + 1) != QLatin1Char('x') || s.at(i + 6) != QLatin1Char('_'))
+        return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        const char16_t c = s.at(k).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString escapeCellText(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        const bool unfit = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+        if (unfit || (c == u'_' && isEscape(s, i)))
+            out += QStringLiteral("_x") + QStringLiteral("%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper() + QLatin1Char('_');
+        else
+            out += s.at(i);
+    }
+    return out;
+}
+
+QString unescapeCellText(const QString &s)
+{
+    if (!s.contains(QLatin1String("_x")))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (isEscape(s, i)) {
+            out += QChar(char16_t(s.mid(i + 2, 4).toUInt(nullptr, 16)));
+            i += 6;
+        } else {
+            out += s.at(i);
+        }
+    }
+    return out;
+}
+
 QString columnName(int col)
 {
     QString s;

@@ -24,6 +24,12 @@ inline QByteArray utf8(const QString &s) { return s.toUtf8(); }
 void setAttr(pugi::xml_node n, const char *name, const QString &value);
 void setAttr(pugi::xml_node n, const char *name, double value);
 
+// Cell texts as the file holds them: a character that XML cannot carry (a control character,
+// U+FFFE, U+FFFF) is written "_xHHHH_", and a text that itself reads "_xHHHH_" has its "_"
+// written "_x005F_", so that every text comes back exactly as it was put.
+QString escapeCellText(const QString &s);
+QString unescapeCellText(const QString &s);
+
 // "A", "B", ... "AA" for 1, 2, ... 27; and back (0 for a text that is not a column).
 QString columnName(int col);
 int columnNumber(const QString &letters);

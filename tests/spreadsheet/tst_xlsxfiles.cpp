@@ -29,6 +29,7 @@ private slots:
     void typedEntries_data();
     void typedEntries();
     void refusedFormulas_data();
+    void textsXmlCannotCarry();
     void refusedFormulas();
     void directWorkbook();
     void mergedBlocks();
@@ -308,6 +309,35 @@ void TestXlsxFiles::refusedFormulas()
     QCOMPARE(xl.SheetCellGetValue(1, 1), QStringLiteral("kept"));
     QVERIFY(!xl.SheetCellSetFormula(1, 1, formula));
     QCOMPARE(xl.SheetCellGetFormula(1, 1), QStringLiteral("kept"));
+}
+
+// Control characters (a name from a foreign file may hold one) cannot stand in XML: they are
+// written in the file format's own escape, as is a text that reads like that escape, so the
+// file stays readable and every text comes back as it was put.
+void TestXlsxFiles::textsXmlCannotCarry()
+{
+    const QString out = m_dir.filePath(QStringLiteral("control.xlsx"));
+    const QString texts[] = {QStringLiteral("a\x01" "b"), QStringLiteral("tab\tand\nline"), QStringLiteral("_x0041_ stays"),
+                             QString(QChar(0xFFFF)) + QStringLiteral("\x1F")};
+    {
+        TExcelBooks xl(false);
+        QVERIFY(xl.New(-4167));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(xl.SheetCellSetValue(i + 1, 1, QLatin1Char('\'') + texts[i]));
+        QVERIFY(xl.SaveAs(out, false, 51, QString(), QString(), false));
+    }
+    {
+        TExcelBooks xl(false);
+        QVERIFY(xl.Open(out, true, QString(), QString()));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(xl.SheetCellGetValue(i + 1, 1), texts[i]);
+    }
+    // openpyxl parses the file and shows the escapes as stored.
+    const QJsonObject cells = pycheck::readBack(out).value(QStringLiteral("Sheet1")).toObject().value(QStringLiteral("cells")).toObject();
+    QCOMPARE(cells.value(QStringLiteral("A1")).toObject().value(QStringLiteral("value")).toString(), QStringLiteral("a_x0001_b"));
+    QCOMPARE(cells.value(QStringLiteral("A2")).toObject().value(QStringLiteral("value")).toString(), texts[1]);
+    QCOMPARE(cells.value(QStringLiteral("A3")).toObject().value(QStringLiteral("value")).toString(), QStringLiteral("_x005F_x0041_ stays"));
+    QCOMPARE(cells.value(QStringLiteral("A4")).toObject().value(QStringLiteral("value")).toString(), QStringLiteral("_xFFFF__x001F_"));
 }
 
 // The layer used directly, as an export builds a workbook: values, looks, save.
