@@ -87,7 +87,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the warm-up post was not answered 200\n");
         return 1;
     }
-    QThread::sleep(std::chrono::seconds(settle));
+    QThread::sleep((unsigned long)settle);
     const long idle = StatusKb(pid, "VmRSS");
     std::printf("server memory: %d clients x %zu-byte bodies (%s), %d bursts; %d CPUs\n", clients,
                 HttpRequestParser::MaxBody, fill.constData(), bursts, QThread::idealThreadCount());
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
         }
         for (auto &t : threads)
             t.join();
-        QThread::sleep(std::chrono::seconds(settle));
+        QThread::sleep((unsigned long)settle);
         sampling = false;
         sampler.join();
         const long settled = StatusKb(pid, "VmRSS");
