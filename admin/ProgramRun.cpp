@@ -8,6 +8,7 @@
 #include "TerminationSignals.h"
 #include "core/unitLang.h"
 #include "core/unitSettings.h"
+#include "exchange/ServerMemory.h"
 #include "exchange/http.h"
 #include "unitUserData.h"
 
@@ -50,6 +51,7 @@ void FinalizeUnits()
 
 int RunProgram(int argc, char *argv[], const std::function<void()> &started)
 {
+    ServerMemory::LimitArenas();
     TerminationSignals::block();
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("ostrel"));

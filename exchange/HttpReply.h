@@ -1,4 +1,6 @@
 #pragma once
+#include "ResultRecord.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -11,14 +13,11 @@ namespace HttpReply {
 // zero, the local offset from UTC (daylight saving included).
 QByteArray Rfc822DateTime(const QDateTime &local);
 
-// Only "&", "<" and ">" become entities: the page shows the received lines as they came.
-QString HtmlEscaped(const QString &text);
-
 // The page of a GET: the server is running. Lines end with CR LF, text in the system's
 // 8-bit encoding.
 QByteArray StatusPage(const QString &serverStarted);
-// The page of a POST: every received line, escaped.
-QByteArray PostPage(const QStringList &receivedLines);
+// The page of a POST: every received line, escaped, written into one buffer line by line.
+QByteArray PostPage(const ResultRecord::Reader &received);
 
 // Status line and header block. Without a protocol only the status line (" 200") goes out;
 // with one, `headers` are followed by the length, "Connection: close" when the connection

@@ -36,40 +36,76 @@ QByteArray Write(const Fields &fields, QString *error)
     return out;
 }
 
-Reader::Reader(const QByteArray &body)
+Reader::Reader(const QByteArray &body) : m_body(body)
 {
-    qsizetype start = 0;
-    while (start < body.size()) {
-        qsizetype end = body.indexOf('\n', start);
-        const qsizetype next = end < 0 ? body.size() : end + 1;
-        if (end < 0)
-            end = body.size();
-        qsizetype len = end - start;
-        if (len > 0 && body.at(start + len - 1) == '\r')
-            --len;
-        const QString line = QString::fromUtf8(body.constData() + start, len);
-        lines.append(line);
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0)
-            fields.append({line.left(eq), line.mid(eq + 1)});
-        start = next;
+    if (m_body.startsWith("\xEF\xBB\xBF"))
+        m_from = 3;
+}
+
+bool Reader::NextLine(qsizetype &pos, QByteArrayView &line) const
+{
+    const qsizetype size = m_body.size();
+    if (pos >= size)
+        return false;
+    const char *data = m_body.constData();
+    qsizetype end = pos;
+    while (end < size && data[end] != '\r' && data[end] != '\n')
+        ++end;
+    line = QByteArrayView(data + pos, end - pos);
+    pos = end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? end + 2 : end + 1;
+    return true;
+}
+
+bool Reader::Find(const QString &key, QByteArrayView &value) const
+{
+    qsizetype pos = m_from;
+    QByteArrayView line;
+    while (NextLine(pos, line)) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArrayView name = line.first(eq);
+        bool ascii = true;
+        for (const char c : name)
+            ascii = ascii && uchar(c) < 0x80;
+        // A key written in other letters than ASCII may still match ignoring case (the Kelvin
+        // sign is a K); no such key is longer than four bytes a character.
+        const bool same = ascii ? QString::compare(QLatin1StringView(name), key, Qt::CaseInsensitive) == 0
+                                : name.size() <= 4 * key.size() &&
+                                      QString::fromUtf8(name).compare(key, Qt::CaseInsensitive) == 0;
+        if (same) {
+            value = line.sliced(eq + 1);
+            return true;
+        }
     }
+    return false;
 }
 
 QString Reader::Value(const QString &key) const
 {
-    for (const auto &[k, v] : fields)
-        if (k.compare(key, Qt::CaseInsensitive) == 0)
-            return v;
-    return {};
+    QByteArrayView value;
+    return Find(key, value) ? QString::fromUtf8(value) : QString();
 }
 
 bool Reader::Has(const QString &key) const
 {
-    for (const auto &f : fields)
-        if (f.first.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    QByteArrayView value;
+    return Find(key, value);
+}
+
+void Reader::ForEachLine(const std::function<void(const QString &line)> &visit) const
+{
+    qsizetype pos = m_from;
+    QByteArrayView line;
+    while (NextLine(pos, line))
+        visit(QString::fromUtf8(line));
+}
+
+QStringList Reader::Lines() const
+{
+    QStringList lines;
+    ForEachLine([&lines](const QString &line) { lines << line; });
+    return lines;
 }
 
 } // namespace ResultRecord

@@ -54,19 +54,27 @@ void deliver()
 
 QString SafeLine(const QString &text)
 {
+    // Escapes count towards the length: what the log keeps per line stays bounded whatever
+    // the line holds.
     QString out;
     out.reserve(qMin<qsizetype>(text.size(), MaxLineLength) + 1);
-    int shown = 0;
-    for (const char32_t c : text.toUcs4()) {
-        if (shown >= MaxLineLength) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        char32_t c = text.at(i).unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            units = 2;
+        }
+        if (units == 1 && QChar::isSurrogate(c))
+            c = QChar::ReplacementCharacter;   // half of a pair
+        const QString piece = mustEscape(c) ? escaped(c) : units == 2 ? text.mid(i, 2) : QString(QChar(c));
+        if (out.size() + piece.size() > MaxLineLength) {
             out += QChar(0x2026);
             break;
         }
-        if (mustEscape(c))
-            out += escaped(c);
-        else
-            out += QString::fromUcs4(&c, 1);
-        ++shown;
+        out += piece;
+        i += units;
     }
     return out;
 }

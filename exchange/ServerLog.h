@@ -13,7 +13,8 @@ inline constexpr int MaxLineLength = 1000;
 inline constexpr int MaxPending = 10000;
 
 // A line as it may be shown: control, bidirectional and line-separating characters written
-// as \xHH or \u{HHHH}, cut after MaxLineLength characters.
+// as \xHH or \u{HHHH}, cut (and ended with "…") where it would pass MaxLineLength characters,
+// escapes included.
 QString SafeLine(const QString &text);
 
 // Hands lines over from any thread: each is made safe and queued, and the sink receives the

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 QString SystemErrorText(int error)
@@ -50,11 +51,22 @@ qint64 TcpSocket::RecvSome(char *buffer, qint64 size, const QDeadlineTimer &dead
     }
 }
 
-bool TcpSocket::SendAll(const QByteArray &data, const QDeadlineTimer &deadline)
+bool TcpSocket::SendAll(const QByteArray &head, const QByteArray &body, const QDeadlineTimer &deadline)
 {
+    const qsizetype total = head.size() + body.size();
     qsizetype sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(m_fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+    while (sent < total) {
+        iovec parts[2];
+        int count = 0;
+        if (sent < head.size())
+            parts[count++] = {const_cast<char *>(head.constData()) + sent, size_t(head.size() - sent)};
+        const qsizetype inBody = qMax<qsizetype>(0, sent - head.size());
+        if (inBody < body.size())
+            parts[count++] = {const_cast<char *>(body.constData()) + inBody, size_t(body.size() - inBody)};
+        msghdr msg{};
+        msg.msg_iov = parts;
+        msg.msg_iovlen = size_t(count);
+        const ssize_t n = ::sendmsg(m_fd, &msg, MSG_NOSIGNAL);
         if (n >= 0) {
             sent += n;
             continue;

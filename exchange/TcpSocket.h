@@ -18,8 +18,9 @@ public:
     // Reads what has arrived, waiting for it until the deadline: the number of bytes read,
     // 0 when the peer has closed, -1 after an error or at the deadline.
     qint64 RecvSome(char *buffer, qint64 size, const QDeadlineTimer &deadline);
-    // Sends all of `data` by the deadline; false after an error or at the deadline.
-    bool SendAll(const QByteArray &data, const QDeadlineTimer &deadline);
+    // Sends all of `head` and then all of `body` by the deadline, in the same segments where
+    // they fit and without joining them first; false after an error or at the deadline.
+    bool SendAll(const QByteArray &head, const QByteArray &body, const QDeadlineTimer &deadline);
     // The peer's IPv4 address as text.
     QString RemoteIP() const;
 

@@ -7,6 +7,7 @@
 #include "HttpRequestParser.h"
 #include "JournalReloads.h"
 #include "ServerLog.h"
+#include "ServerMemory.h"
 #include "core/unitConnector.h"
 #include "core/unitLang.h"
 
@@ -15,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 
 #include <cerrno>
@@ -82,8 +84,6 @@ int ConnectionLimit()
     throw std::runtime_error(
         QStringLiteral("%1 (0.0.0.0:%2)").arg(SystemErrorText(error)).arg(port).toStdString());
 }
-
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 } // namespace
 
@@ -168,6 +168,9 @@ void TTCPHttpDaemon::Execute()
 {
     const int limit = ConnectionLimit();
     QString failure;
+    // Memory freed after connections is given back once none is open, at most once a second.
+    bool servedSinceGiveBack = false;
+    qint64 lastGiveBack = MonotonicMs();
     for (;;) {
         pollfd fds[2] = {{Sock, POLLIN, 0}, {WakeFd, POLLIN, 0}};
         const int r = ::poll(fds, 2, 1000);
@@ -178,6 +181,11 @@ void TTCPHttpDaemon::Execute()
         if (fds[1].revents)
             return;   // told to end
         HttpConnections::Instance().Reap();
+        if (servedSinceGiveBack && MonotonicMs() - lastGiveBack >= 1000 && HttpConnections::Instance().OpenCount() == 0) {
+            ServerMemory::GiveBack();
+            servedSinceGiveBack = false;
+            lastGiveBack = MonotonicMs();
+        }
         if (fds[0].revents & (POLLERR | POLLNVAL)) {
             failure = SystemErrorText(EBADF);
             break;
@@ -189,6 +197,7 @@ void TTCPHttpDaemon::Execute()
             const int fd = ::accept4(Sock, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0) {
                 Serve(fd, limit);
+                servedSinceGiveBack = true;
                 continue;
             }
             const int error = errno;
@@ -263,38 +272,37 @@ void TTCPHttpThrd::ServeRequests()
     LogStr = OwnAddresses();
     AddLogLine();
 
+    // Each request is read into the parser's one buffer; the body reaches the record reader
+    // and the storing as a view of it, so a request is held once, for as long as it is served.
     HttpRequestParser parser;
-    QByteArray buffer(16 * 1024, Qt::Uninitialized);
-    std::string pending;   // bytes that arrived after the previous request
     for (;;) {
         parser.reset();
         SetState(Serving::Idle);
         const QDeadlineTimer deadline(HttpLimits.requestTimeoutMs);
-        HttpRequestParser::Event event = HttpRequestParser::Event::NeedMore;
-        for (;;) {
-            if (!pending.empty()) {
-                std::size_t used = 0;
-                event = parser.feed(pending.data(), pending.size(), used);
-                pending.erase(0, used);
-                if (event != HttpRequestParser::Event::NeedMore)
-                    break;
-            }
+        HttpRequestParser::Event event = parser.Received(0);   // what came with the last request
+        while (event == HttpRequestParser::Event::NeedMore) {
             if (parser.started() && State() == Serving::Idle)
                 SetState(Serving::Reading);
-            const qint64 n = Sock.RecvSome(buffer.data(), buffer.size(), deadline);
+            std::size_t room = 0;
+            char *space = parser.Space(room);
+            const qint64 n = space ? Sock.RecvSome(space, qint64(room), deadline) : -1;
             if (n <= 0 || Dropped())
                 return;
-            pending.assign(buffer.constData(), std::size_t(n));
+            event = parser.Received(std::size_t(n));
         }
         if (event != HttpRequestParser::Event::Request)
             return;
         SetState(Serving::Working);
         const HttpRequest &request = parser.request();
+        // The body and the record read from it refer to the parser's buffer: let go of them
+        // before the parser reads on.
+        const auto release = qScopeGuard([this] {
+            RemoteResult = ResultRecord::Reader();
+            InputData.clear();
+        });
 
         Headers.clear();
-        for (const std::string &h : request.headers)
-            Headers << QString::fromLatin1(h.data(), qsizetype(h.size()));
-        InputData = QByteArray(request.body.data(), qsizetype(request.body.size()));
+        InputData = QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size()));
         OutputData.clear();
         LogStr = GlobalTexts.value(QStringLiteral("ServerConnectLogStr")) + QLatin1Char(' ') + Sock.RemoteIP();
         AddLogLine();
@@ -302,10 +310,11 @@ void TTCPHttpThrd::ServeRequests()
         const int status = ProcessHttpRequest(QString::fromLatin1(request.method.data(), qsizetype(request.method.size())),
                                               QString::fromLatin1(request.uri.data(), qsizetype(request.uri.size())));
         const QByteArray protocol(request.protocol.data(), qsizetype(request.protocol.size()));
-        const QByteArray reply = HttpReply::Head(protocol, status, Headers, OutputData.size(), request.closeConnection,
-                                                 QDateTime::currentDateTime()) +
-                                 OutputData;
-        if (!Sock.SendAll(reply, QDeadlineTimer(HttpLimits.requestTimeoutMs)) || request.closeConnection)
+        const QByteArray head = HttpReply::Head(protocol, status, Headers, OutputData.size(), request.closeConnection,
+                                                QDateTime::currentDateTime());
+        const bool sent = Sock.SendAll(head, OutputData, QDeadlineTimer(HttpLimits.requestTimeoutMs));
+        OutputData.clear();
+        if (!sent || request.closeConnection)
             return;
     }
 }
@@ -320,10 +329,9 @@ int TTCPHttpThrd::ProcessHttpRequest(const QString &Request, const QString &URI)
     }
     if (Request == QLatin1String("POST")) {
         Headers = QStringList{QStringLiteral("Content-type: text/html")};
-        const QByteArray body = InputData.startsWith(kUtf8Bom) ? InputData.mid(kUtf8Bom.size()) : InputData;
-        RemoteResult = ResultRecord::Reader(body);
-        ServerLog::Post(RemoteResult.Lines());
-        OutputData = HttpReply::PostPage(RemoteResult.Lines());
+        RemoteResult = ResultRecord::Reader(InputData);
+        PostReceivedLines();
+        OutputData = HttpReply::PostPage(RemoteResult);
         try {
             GuiCall::invokeWithin([this] { StoreRemoteResult(); }, std::chrono::milliseconds(HttpLimits.storeStartLimitMs));
         } catch (const GuiCall::Refused &) {
@@ -338,6 +346,20 @@ int TTCPHttpThrd::ProcessHttpRequest(const QString &Request, const QString &URI)
     }
     Headers.clear();
     return 504;
+}
+
+void TTCPHttpThrd::PostReceivedLines()
+{
+    // In parts: a body of many short lines is not turned into text all at once.
+    QStringList lines;
+    RemoteResult.ForEachLine([&lines](const QString &line) {
+        lines << line;
+        if (lines.size() == 1000) {
+            ServerLog::Post(lines);
+            lines.clear();
+        }
+    });
+    ServerLog::Post(lines);
 }
 
 void TTCPHttpThrd::StoreRemoteResult()

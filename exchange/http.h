@@ -77,14 +77,15 @@ protected:
 
 private:
     void ServeRequests();
+    void PostReceivedLines();
     void AddLogLine();
     void SetState(Serving s);
 
     TcpSocket Sock;
     QString LogStr;
-    ResultRecord::Reader RemoteResult{QByteArray()};
+    ResultRecord::Reader RemoteResult;
     QStringList Headers;
-    QByteArray InputData;
+    QByteArray InputData;   // the body of the request being served, in the parser's buffer
     QByteArray OutputData;
 
     std::atomic<Serving> m_state{Serving::Idle};

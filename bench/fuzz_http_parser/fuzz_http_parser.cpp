@@ -6,14 +6,35 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+// A request copied out of the parser's buffer.
+struct Request
+{
+    std::string method, uri, protocol, body;
+    std::vector<std::string> headers;
+    long contentLength = -1;
+    bool closeConnection = false;
+
+    Request() = default;
+    explicit Request(const HttpRequest &r)
+        : method(r.method), uri(r.uri), protocol(r.protocol), body(r.body), contentLength(r.contentLength),
+          closeConnection(r.closeConnection)
+    {
+        for (std::string_view h : r.headers)
+            headers.emplace_back(h);
+    }
+    bool operator==(const Request &) const = default;
+};
 
 struct Outcome
 {
     HttpRequestParser::Event event = HttpRequestParser::Event::NeedMore;
-    HttpRequest request;
+    Request request;
     std::size_t used = 0;
 };
 
@@ -37,7 +58,7 @@ Outcome run(const uint8_t *data, std::size_t size, const uint8_t *cuts, std::siz
         check(used <= piece);
         pos += used;
         if (o.event != HttpRequestParser::Event::NeedMore) {
-            o.request = p.request();
+            o.request = Request(p.request());
             o.used = pos;
             // A finished request takes nothing more until reset.
             std::size_t again = 1;
@@ -48,6 +69,42 @@ Outcome run(const uint8_t *data, std::size_t size, const uint8_t *cuts, std::siz
         check(used == piece);
     }
     o.used = pos;
+    return o;
+}
+
+// As the connection reads: straight into the parser's space, in pieces. The request must be
+// the one `run` gives, and the bytes read past it must be read after reset as a fresh parser
+// reads them.
+Outcome direct(const uint8_t *data, std::size_t size, const uint8_t *cuts, std::size_t cutCount)
+{
+    HttpRequestParser p;
+    Outcome o;
+    std::size_t pos = 0, cut = 0;
+    while (pos < size) {
+        std::size_t room = 0;
+        char *space = p.Space(room);
+        check(space && room > 0);
+        std::size_t piece = std::min(room, size - pos);
+        if (cutCount)
+            piece = std::min<std::size_t>(piece, std::size_t(cuts[cut++ % cutCount]) + 1);
+        std::memcpy(space, data + pos, piece);
+        pos += piece;
+        o.event = p.Received(piece);
+        if (o.event == HttpRequestParser::Event::NeedMore)
+            continue;
+        o.request = Request(p.request());
+        if (o.event == HttpRequestParser::Event::Request) {
+            const std::size_t end = run(data, size, nullptr, 0).used;
+            check(end <= pos);
+            p.reset();
+            const HttpRequestParser::Event next = p.Received(0);
+            const Outcome fresh = run(data + end, pos - end, nullptr, 0);
+            check(next == fresh.event);
+            if (next == HttpRequestParser::Event::Request)
+                check(Request(p.request()) == fresh.request);
+        }
+        return o;
+    }
     return o;
 }
 
@@ -63,11 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 
     const Outcome whole = run(text, textSize, nullptr, 0);
     const Outcome pieces = run(text, textSize, cuts, cutCount);
-    check(whole.event == pieces.event && whole.used == pieces.used);
+    const Outcome read = direct(text, textSize, cuts, cutCount);
+    check(whole.event == pieces.event && whole.used == pieces.used && whole.event == read.event);
     if (whole.event == HttpRequestParser::Event::Request) {
-        const HttpRequest &a = whole.request, &b = pieces.request;
-        check(a.method == b.method && a.uri == b.uri && a.protocol == b.protocol && a.headers == b.headers &&
-              a.body == b.body && a.closeConnection == b.closeConnection && a.contentLength == b.contentLength);
+        const Request &a = whole.request;
+        check(a == pieces.request && a == read.request);
         check(!a.method.empty() && !a.uri.empty());
         check(a.protocol.empty() || a.protocol.compare(0, 5, "HTTP/") == 0);
         check(a.headers.size() <= HttpRequestParser::MaxHeaders);

@@ -3,15 +3,39 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 using Event = HttpRequestParser::Event;
+
+QByteArray Bytes(std::string_view v)
+{
+    return QByteArray(v.data(), qsizetype(v.size()));
+}
+
+// A request as handed over, copied out of the parser's buffer.
+struct Request
+{
+    QByteArray method, uri, protocol, body;
+    QList<QByteArray> headers;
+    bool closeConnection = false;
+
+    Request() = default;
+    explicit Request(const HttpRequest &r)
+        : method(Bytes(r.method)), uri(Bytes(r.uri)), protocol(Bytes(r.protocol)), body(Bytes(r.body)),
+          closeConnection(r.closeConnection)
+    {
+        for (std::string_view h : r.headers)
+            headers << Bytes(h);
+    }
+};
 
 struct Outcome
 {
     Event event = Event::NeedMore;
     bool overran = false;   // the parser claimed more bytes than it was given
-    HttpRequest request;
+    Request request;
     std::size_t rest = 0;   // bytes left after the request
 };
 
@@ -34,7 +58,7 @@ Outcome Feed(const QByteArray &text, const QList<int> &cuts = {})
             }
             pos += used;
             if (o.event != Event::NeedMore) {
-                o.request = p.request();
+                o.request = Request(p.request());
                 o.rest = std::size_t(text.size()) - pos;
                 return o;
             }
@@ -66,6 +90,7 @@ private slots:
     void malformed();
     void limits_data();
     void limits();
+    void readStraightIntoTheBuffer();
     void bytesAfterARequestAreLeftForTheNext();
     void resetServesTheNextRequest();
 };
@@ -127,11 +152,11 @@ void TstHttpParser::requests()
     const Outcome o = Feed(text);
     QVERIFY(!o.overran);
     QCOMPARE(o.event, Event::Request);
-    QTEST(QByteArray::fromStdString(o.request.method), "method");
-    QTEST(QByteArray::fromStdString(o.request.uri), "uri");
-    QTEST(QByteArray::fromStdString(o.request.protocol), "protocol");
+    QTEST(o.request.method, "method");
+    QTEST(o.request.uri, "uri");
+    QTEST(o.request.protocol, "protocol");
     QTEST(int(o.request.headers.size()), "headers");
-    QTEST(QByteArray::fromStdString(o.request.body), "body");
+    QTEST(o.request.body, "body");
     QTEST(o.request.closeConnection, "close");
     QCOMPARE(o.rest, std::size_t(0));
 }
@@ -215,6 +240,17 @@ void TstHttpParser::limits_data()
         headers += "X-" + QByteArray::number(qulonglong(i)) + ": v\r\n";
     QTest::newRow("100 headers") << "GET / HTTP/1.0\r\n" + headers + "\r\n" << true;
     QTest::newRow("101 headers") << "GET / HTTP/1.0\r\n" + headers + "Y: v\r\n\r\n" << false;
+    // The head as a whole: request line and header lines, each within its own limit.
+    const int head = int(HttpRequestParser::MaxHead);
+    const QByteArray get = "GET / HTTP/1.0\r\n";
+    auto filledHead = [&](int size) {
+        // Two header lines share what the request line and the final empty line leave.
+        auto line = [](char name, int total) { return name + QByteArray(": ") + QByteArray(total - 5, 'v') + "\r\n"; };
+        const int rest = size - int(get.size()) - 2;
+        return get + line('X', rest / 2) + line('Y', rest - rest / 2) + "\r\n";
+    };
+    QTest::newRow("head at the limit") << filledHead(head) << true;
+    QTest::newRow("head over the limit") << filledHead(head + 1) << false;
     const int body = int(HttpRequestParser::MaxBody);
     QTest::newRow("body at the limit") << Post(QByteArray(body, 'b')) << true;
     QTest::newRow("body over the limit") << "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body + 1) + "\r\n\r\n" << false;
@@ -227,13 +263,52 @@ void TstHttpParser::limits()
     QCOMPARE(Feed(text).event, accepted ? Event::Request : Event::Malformed);
 }
 
+void TstHttpParser::readStraightIntoTheBuffer()
+{
+    // As the connection reads: into the parser's own space, several requests in one read.
+    const QByteArray body(int(HttpRequestParser::MaxBody), 'b');
+    const QByteArray stream = "GET /1 HTTP/1.1\r\n\r\nPOST /2 HTTP/1.1\r\nContent-Length: 2\r\n\r\nok" + Post(body) +
+                              "GET /4 HTTP/1.1\r\n\r\n";
+    HttpRequestParser p;
+    qsizetype pos = 0;
+    QList<Request> got;
+    Event e = Event::NeedMore;
+    while (got.size() < 4) {
+        if (e == Event::NeedMore) {
+            std::size_t room = 0;
+            char *space = p.Space(room);
+            QVERIFY(space && room > 0);
+            // In the body no more is offered than it still needs.
+            if (got.size() == 2)
+                QVERIFY(room <= std::size_t(stream.indexOf("GET /4") - pos));
+            const qsizetype n = qMin(qsizetype(room), stream.size() - pos);
+            QVERIFY(n > 0);
+            std::memcpy(space, stream.constData() + pos, size_t(n));
+            pos += n;
+            e = p.Received(std::size_t(n));
+            continue;
+        }
+        QCOMPARE(e, Event::Request);
+        got << Request(p.request());
+        p.reset();
+        e = p.Received(0);
+    }
+    QCOMPARE(pos, stream.size());
+    QCOMPARE(got.at(0).uri, QByteArray("/1"));
+    QCOMPARE(got.at(1).body, QByteArray("ok"));
+    QCOMPARE(got.at(2).body, body);
+    QCOMPARE(got.at(3).uri, QByteArray("/4"));
+    p.reset();
+    QVERIFY(!p.started());
+}
+
 void TstHttpParser::bytesAfterARequestAreLeftForTheNext()
 {
     const QByteArray two = "GET /1 HTTP/1.1\r\n\r\nPOST /2 HTTP/1.1\r\nContent-Length: 2\r\n\r\nok";
     HttpRequestParser p;
     std::size_t used = 0;
     QCOMPARE(p.feed(two.constData(), std::size_t(two.size()), used), Event::Request);
-    QCOMPARE(p.request().uri, std::string("/1"));
+    QCOMPARE(Bytes(p.request().uri), QByteArray("/1"));
     QCOMPARE(used, std::size_t(two.indexOf("POST")));
     // Until reset the finished request stays; nothing more is taken.
     std::size_t again = 1;
@@ -242,8 +317,8 @@ void TstHttpParser::bytesAfterARequestAreLeftForTheNext()
     p.reset();
     QVERIFY(!p.started());
     QCOMPARE(p.feed(two.constData() + used, std::size_t(two.size()) - used, again), Event::Request);
-    QCOMPARE(p.request().uri, std::string("/2"));
-    QCOMPARE(p.request().body, std::string("ok"));
+    QCOMPARE(Bytes(p.request().uri), QByteArray("/2"));
+    QCOMPARE(Bytes(p.request().body), QByteArray("ok"));
 }
 
 void TstHttpParser::resetServesTheNextRequest()

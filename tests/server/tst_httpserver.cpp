@@ -2,6 +2,7 @@
 // program starts it, logged in as the administrator and switched to server mode.
 #include "HarnessClient.h"
 #include "HttpPost.h"
+#include "HttpRequestParser.h"
 #include "ReceivedRecord.h"
 #include "ResultRecord.h"
 #include "support/TestEnv.h"
@@ -71,6 +72,8 @@ private slots:
     void validPostStoredVerbatim_data();
     void validPostStoredVerbatim();
     void samePostTwiceKeepsOneRow();
+    void crInsideAValueEndsIt();
+    void largestBodyIsStored();
     void malformedRequest_data();
     void malformedRequest();
     void keepAliveServesTheNextRequest();
@@ -83,7 +86,8 @@ private slots:
 
 private:
     // Posts a record and expects it answered 200 and stored.
-    void PostValid(const Record &record, bool lfOnly = false, const QByteArray &prefix = {});
+    void PostValid(const Record &record, const QByteArray &lineEnd = "\r\n", const QByteArray &prefix = {},
+                   const QByteArray &suffix = {});
 
     TestEnv &m_env = Env();
     std::unique_ptr<harness::Server> m_server;
@@ -97,9 +101,10 @@ void TstHttpServer::initTestCase()
     QVERIFY2(m_server->Start(), qPrintable(m_server->Errors()));
 }
 
-void TstHttpServer::PostValid(const Record &record, bool lfOnly, const QByteArray &prefix)
+void TstHttpServer::PostValid(const Record &record, const QByteArray &lineEnd, const QByteArray &prefix,
+                              const QByteArray &suffix)
 {
-    const QByteArray body = prefix + received::Body(record, lfOnly);
+    const QByteArray body = prefix + received::Body(record).replace("\r\n", lineEnd) + suffix;
     const harness::Exchange ex = harness::Send(m_server->Port(), harness::PostRequest(body, m_server->Port()));
     QCOMPARE(ex.Status(), 200);
     QVERIFY(ex.closed);
@@ -128,8 +133,9 @@ void TstHttpServer::statusPageExact()
 void TstHttpServer::validPostStoredVerbatim_data()
 {
     QTest::addColumn<Record>("record");
-    QTest::addColumn<bool>("lfOnly");
+    QTest::addColumn<QByteArray>("lineEnd");
     QTest::addColumn<QByteArray>("prefix");
+    const QByteArray crlf = "\r\n";
     auto with = [](std::initializer_list<std::pair<const char *, QString>> changes) {
         Record r = received::ValidRecord();
         for (const auto &[key, value] : changes)
@@ -138,32 +144,33 @@ void TstHttpServer::validPostStoredVerbatim_data()
     };
     QTest::newRow("Kazakh letters") << with({{"LASTNAME", QStringLiteral("Әбдіқалықова")}, {"FIRSTNAME", QStringLiteral("Ұлжан")},
                                              {"MIDDLENAME", QStringLiteral("Өмірзаққызы")}, {"MAKETNUM", QStringLiteral("Қазақ тілі - ҮҒҢҺ")}})
-                                    << false << QByteArray();
+                                    << crlf << QByteArray();
     QTest::newRow("SQL metacharacters") << with({{"LASTNAME", QStringLiteral("O'Brien'); delete from tsresult; --")},
                                                  {"FIRSTNAME", QStringLiteral("\"; drop table tsmember")},
                                                  {"PASSWD", QStringLiteral("' or '1'='1")}, {"IIN", QStringLiteral("'")}})
-                                        << false << QByteArray();
+                                        << crlf << QByteArray();
     QTest::newRow("HTML metacharacters") << with({{"LASTNAME", QStringLiteral("<script>alert(1)</script>")},
                                                   {"FIRSTNAME", QStringLiteral("&amp; &lt;")}, {"MIDDLENAME", QStringLiteral("a > b")}})
-                                         << false << QByteArray();
+                                         << crlf << QByteArray();
     QTest::newRow("= in values") << with({{"MAKETNUM", QStringLiteral("A=B=C")}, {"PASSWD", QStringLiteral("=x=")}})
-                                 << false << QByteArray();
+                                 << crlf << QByteArray();
     QTest::newRow("blanks kept") << with({{"LASTNAME", QStringLiteral("  Иванов  ")}, {"ANSWERS1", QStringLiteral("      ")},
                                           {"BALL1", QStringLiteral("0")}, {"IIN", QStringLiteral(" 1 ")}, {"MIDDLENAME", QString()}})
-                                 << false << QByteArray();
-    QTest::newRow("LF-only line ends") << received::ValidRecord() << true << QByteArray();
-    QTest::newRow("byte-order mark first") << received::ValidRecord() << false << QByteArray("\xEF\xBB\xBF");
+                                 << crlf << QByteArray();
+    QTest::newRow("LF-only line ends") << received::ValidRecord() << QByteArray("\n") << QByteArray();
+    QTest::newRow("CR-only line ends") << received::ValidRecord() << QByteArray("\r") << QByteArray();
+    QTest::newRow("byte-order mark first") << received::ValidRecord() << crlf << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("optional ids blank") << with({{"TESTID", QString()}, {"MAKETID", QString()}, {"LEVELID", QString()},
                                                  {"CATEGORYID", QString()}, {"REGIONID", QString()}})
-                                        << false << QByteArray();
+                                        << crlf << QByteArray();
 }
 
 void TstHttpServer::validPostStoredVerbatim()
 {
     QFETCH(Record, record);
-    QFETCH(bool, lfOnly);
+    QFETCH(QByteArray, lineEnd);
     QFETCH(QByteArray, prefix);
-    PostValid(record, lfOnly, prefix);
+    PostValid(record, lineEnd, prefix);
     // The log: the connection, then the received lines as plain text.
     QVERIFY(m_server->WaitForLog(QStringLiteral("LASTNAME=") + record.value(QStringLiteral("LASTNAME"))));
     const QStringList log = m_server->Log();
@@ -183,6 +190,28 @@ void TstHttpServer::samePostTwiceKeepsOneRow()
     record[QStringLiteral("LASTNAME")] = QStringLiteral("Жаңа");
     record[QStringLiteral("BALL2")] = QStringLiteral("4");
     PostValid(record);
+}
+
+void TstHttpServer::crInsideAValueEndsIt()
+{
+    // "LASTNAME=A\rB": B is a line of its own, which names no field; A is stored.
+    Record record = received::ValidRecord();
+    record[QStringLiteral("LASTNAME")] = QStringLiteral("A");
+    QByteArray body = received::Body(record);
+    body.replace("LASTNAME=A\r\n", "LASTNAME=A\rB\r\n");
+    const harness::Exchange ex = harness::Send(m_server->Port(), harness::PostRequest(body, m_server->Port()));
+    QCOMPARE(ex.Status(), 200);
+    QVERIFY(ex.Body().contains("\r\nLASTNAME=A\r\nB\r\nFIRSTNAME="));
+    QVERIFY(m_server->WaitForLog(QStringLiteral("RESID=") + record.value(QStringLiteral("RESID"))));
+    m_expected[AsStored(record).value(QStringLiteral("RESID"))] = AsStored(record);
+}
+
+void TstHttpServer::largestBodyIsStored()
+{
+    // A record with a line of no interest that fills the body to the limit.
+    const Record record = received::ValidRecord();
+    const qsizetype size = received::Body(record).size() + qsizetype(qstrlen("FILLER=\r\n"));
+    PostValid(record, "\r\n", {}, "FILLER=" + QByteArray(qsizetype(HttpRequestParser::MaxBody) - size, 'x') + "\r\n");
 }
 
 void TstHttpServer::malformedRequest_data()
@@ -210,7 +239,9 @@ void TstHttpServer::malformedRequest_data()
     QTest::newRow("no protocol") << QByteArray("GET /\r\n") << "bare" << "";
     QTest::newRow("length not a number") << QByteArray("POST / HTTP/1.0\r\nContent-Length: 12x\r\n\r\nRESID=1\r\n") << "none" << "";
     QTest::newRow("length doubled") << QByteArray("POST / HTTP/1.0\r\nContent-Length: 9\r\nContent-Length: 9\r\n\r\nRESID=1\r\n") << "none" << "";
-    QTest::newRow("length over the limit") << QByteArray("POST / HTTP/1.0\r\nContent-Length: 262145\r\n\r\n") + QByteArray(1000, 'x') << "none" << "";
+    QTest::newRow("length over the limit")
+        << "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(qulonglong(HttpRequestParser::MaxBody + 1)) + "\r\n\r\n" +
+               QByteArray(1000, 'x') << "none" << "";
     QTest::newRow("body shorter than announced") << QByteArray("POST / HTTP/1.0\r\nContent-Length: 500\r\n\r\nRESID=1\r\n") << "none" << "";
     QTest::newRow("chunked body") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nRESID\r\n0\r\n\r\n") << "none" << "";
     QTest::newRow("request line too long") << "GET /" + QByteArray(9000, 'a') + " HTTP/1.0\r\n\r\n" << "none" << "";
@@ -226,8 +257,6 @@ void TstHttpServer::malformedRequest_data()
     QTest::newRow("no real time") << post(recordWith("PROCESSDATE", QStringLiteral("2024-02-30 10:00:00"))) << "none"
                                   << "Not stored: The received result has no valid time (yyyy-mm-dd hh:nn:ss).";
     QTest::newRow("name longer than its column") << post(recordWith("LASTNAME", QString(67, QChar(0x04D8)))) << "none" << "";
-    QTest::newRow("CR-only line ends") << post(received::Body(received::ValidRecord()).replace("\r\n", "\r")) << "none"
-                                       << "";
 }
 
 void TstHttpServer::malformedRequest()
