@@ -108,7 +108,7 @@ public:
             LaidBand band = layout(*master, row, row + 1);
             if ((master->startNewPage && row > 0) || (m_y + band.height > m_limit + kEps && pageHasBody())) {
                 endPage(row);
-                newPage(row, master->resetPageNumbers);
+                newPage(row, master->resetPageNumbers && master->startNewPage);
                 band = layout(*master, row, row + 1); // its page has changed
             }
             put(band, row);

@@ -415,10 +415,11 @@ void TestReportDocuments::analysisCardShowsEveryTask()
     QFETCH(QString, keysLabel);
     QFETCH(QString, marksLabel);
     QFETCH(int, tasks);
-    // Two people; the second has fewer tasks in the middle section.
+    // Two people; the second has fewer tasks in the middle section and a long name, whose
+    // line grows and pushes the sections down.
     const Section first[3] = {section(tasks, 0), section(tasks, 1), section(tasks, 2)};
     const Section second[3] = {section(tasks, 3), section(tasks / 2, 4), section(tasks, 5)};
-    const MemoryData data(kCardFields, {cardRow(QStringLiteral("Жумабаева"), first), cardRow(QStringLiteral("Серікбаев"), second)});
+    const MemoryData data(kCardFields, {cardRow(QStringLiteral("Жумабаева"), first), cardRow(longText(66) + QLatin1Char(' ') + longText(66), second)});
     const PreparedReport r = prepareFile(file, data);
     keep(r, QStringLiteral("card-%1-%2").arg(QFileInfo(file).completeBaseName()).arg(tasks));
 
@@ -445,6 +446,22 @@ void TestReportDocuments::analysisCardShowsEveryTask()
     for (const PreparedPage &page : r.pages)
         cardsStarted += int(pageTexts(page).filter(QRegularExpression(QStringLiteral("^(ТЕСТ НӘТИЖЕЛЕРІН|КАРТА АНАЛИЗА)"))).size());
     QCOMPARE(cardsStarted, 2);
+    // Each card numbers its own pages: "1 / n" .. "n / n", n being its own page count.
+    QVector<int> cardPages;
+    QStringList numbers;
+    const QRegularExpression pageNumber(QStringLiteral("^\\d+ / \\d+$"));
+    for (const PreparedPage &page : r.pages) {
+        const QStringList texts = pageTexts(page);
+        if (!texts.filter(QRegularExpression(QStringLiteral("^(ТЕСТ НӘТИЖЕЛЕРІН|КАРТА АНАЛИЗА)"))).isEmpty())
+            cardPages << 0;
+        ++cardPages.last();
+        numbers << texts.filter(pageNumber).value(0);
+    }
+    QStringList wantedNumbers;
+    for (int n : cardPages)
+        for (int i = 1; i <= n; ++i)
+            wantedNumbers << QStringLiteral("%1 / %2").arg(i).arg(n);
+    QCOMPARE(numbers, wantedNumbers);
     const QStringList cut = clipped(r);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     QVERIFY2(offPage(r).isEmpty(), qPrintable(offPage(r).join(QLatin1Char('\n'))));
