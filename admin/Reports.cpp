@@ -5,6 +5,7 @@
 
 #include "FileMessages.h"
 #include "Messages.h"
+#include "Notices.h"
 #include "report/ReportPreview.h"
 #include "unitConnector.h"
 #include "unitFireBird.h"
@@ -23,7 +24,8 @@ bool NothingReportable(const QString &list)
 
 } // namespace
 
-void TformUserData::ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad)
+void TformUserData::ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad,
+                                   const char *titleKey)
 {
     // A template that cannot be loaded leaves the report empty: the user is told which file
     // it is instead of seeing nothing happen.
@@ -38,7 +40,7 @@ void TformUserData::ShowReportFile(const QString &FileName, FbDataSet *ds, const
         dataAfterLoad();
     frxDBDataset1.setDataSet(ds);
     ReportPreview::setInterfaceLanguage(CurrentLanguage);
-    frxReport1.ShowReport(this);
+    frxReport1.ShowReport(this, Notices::Text(titleKey));
 }
 
 void TformUserData::RunJournalReport(bool AsUuid, const std::function<void(const QString &)> &report, bool reapply)
@@ -65,21 +67,23 @@ void TformUserData::sButton8Click()
 {
     RunJournalReport(false, [this](const QString &list) {
         LoadTestResultList(QString(), QString(), list);
-        ShowReportFile(QStringLiteral("Results.fr3"), dtmdFireBird->fbdsTestResult, nullptr);
+        ShowReportFile(QStringLiteral("Results.fr3"), dtmdFireBird->fbdsTestResult, nullptr, "ReportStatement");
     });
 }
 
 void TformUserData::sButton4Click()
 {
     RunJournalReport(true, [this](const QString &list) {
-        ShowReportFile(QStringLiteral("DataUser.fr3"), dtmdFireBird->DataSet, [&list] { OpenCertificateData(list); });
+        ShowReportFile(QStringLiteral("DataUser.fr3"), dtmdFireBird->DataSet, [&list] { OpenCertificateData(list); },
+                       "ReportCertificate");
     });
 }
 
 void TformUserData::sSpeedButton1Click()
 {
     RunJournalReport(true, [this](const QString &list) {
-        ShowReportFile(QStringLiteral("DataUser.fr3"), dtmdFireBird->DataSet, [&list] { OpenCertificateData(list); });
+        ShowReportFile(QStringLiteral("DataUser.fr3"), dtmdFireBird->DataSet, [&list] { OpenCertificateData(list); },
+                       "ReportCertificate");
     }, false);
 }
 
@@ -87,6 +91,6 @@ void TformUserData::sButton5Click()
 {
     RunJournalReport(false, [this](const QString &list) {
         OpenProcessData(list);
-        ShowReportFile(KartaReportFile, dtmdFireBird->fbtbProcess, nullptr);
+        ShowReportFile(KartaReportFile, dtmdFireBird->fbtbProcess, nullptr, "ReportAnalysisCard");
     });
 }

@@ -172,7 +172,8 @@ private:
     void InitResultSending();
     // Loads a template from AppDir, runs the data step that follows the load, binds the
     // adapter to the dataset and shows the preview; a template that cannot be loaded is said.
-    void ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad);
+    // titleKey: the report's title among the notices, in the interface language.
+    void ShowReportFile(const QString &FileName, FbDataSet *ds, const std::function<void()> &dataAfterLoad, const char *titleKey);
     // The reportable selection, then the report on it; ReapplyDateFilter at the end when asked.
     void RunJournalReport(bool AsUuid, const std::function<void(const QString &)> &report, bool reapply = true);
 

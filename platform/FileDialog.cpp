@@ -5,6 +5,7 @@
 
 namespace {
 QQueue<QString> g_next;
+QString g_suggested;
 }
 
 namespace FileDialog {
@@ -18,11 +19,14 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    g_suggested = dir;
     if (!g_next.isEmpty())
         return g_next.dequeue();
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
 void setNextFileName(const QString &fileName) { g_next.enqueue(fileName); }
+
+QString lastSuggestedName() { return g_suggested; }
 
 } // namespace FileDialog

@@ -10,5 +10,7 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 
 void setNextFileName(const QString &fileName);
+// The file name (or folder) the last save dialog offered.
+QString lastSuggestedName();
 
 } // namespace FileDialog

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextOption>
 
 namespace {
 
@@ -22,20 +23,34 @@ QFont deviceFont(const ReportFont &f, double pxPerMm, const QPaintDevice *device
     return font;
 }
 
-int textFlags(const PreparedItem &it)
+// Wrapped texts break between words, and inside a word only where a word alone is wider than
+// its box, so no text runs out of its box sideways.
+QTextOption layoutOption(int align, bool wrap)
 {
-    return it.align | (it.wrap ? Qt::TextWordWrap : 0);
+    QTextOption option{Qt::Alignment(align)};
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
 }
+
+// Texts are laid out at this resolution on every device (600 dots per inch) and scaled to
+// the device: glyph advances do not scale linearly with the font's pixel size, so a text laid
+// out at the device's own resolution could break its lines elsewhere at another zoom.
+constexpr double kLayoutPxPerMm = 600 / 25.4;
 
 void drawText(QPainter &p, const PreparedItem &it, const QRectF &r, double s)
 {
     if (it.fill.isValid())
         p.fillRect(r, it.fill);
     if (!it.text.isEmpty()) {
-        p.setFont(deviceFont(it.font, s, p.device()));
-        p.setPen(it.color);
         const QRectF inner = r.adjusted(kTextInsetX * s, kTextInsetY * s, -kTextInsetX * s, -kTextInsetY * s);
-        p.drawText(inner, textFlags(it), it.text);
+        const double k = kLayoutPxPerMm / s;
+        p.save();
+        p.translate(inner.topLeft());
+        p.scale(1 / k, 1 / k);
+        p.setFont(deviceFont(it.font, kLayoutPxPerMm, p.device()));
+        p.setPen(it.color);
+        p.drawText(QRectF(0, 0, inner.width() * k, inner.height() * k), it.text, layoutOption(it.align, it.wrap));
+        p.restore();
     }
     if (!it.frame.isEmpty()) {
         p.setPen(QPen(it.color, std::max(it.lineWidth * s, 0.5), Qt::SolidLine, Qt::SquareCap));
@@ -48,6 +63,31 @@ void drawText(QPainter &p, const PreparedItem &it, const QRectF &r, double s)
         if (it.frame.contains(QLatin1Char('b')))
             p.drawLine(r.bottomLeft(), r.bottomRight());
     }
+}
+
+// The metrics of a font at the layout resolution. One set per font: a statement measures the
+// same few fonts many times.
+QImage &layoutDevice()
+{
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(kLayoutPxPerMm * 1000));
+        img.setDotsPerMeterY(qRound(kLayoutPxPerMm * 1000));
+        return img;
+    }();
+    return device;
+}
+
+const QFontMetricsF &layoutMetrics(const ReportFont &font)
+{
+    QImage &device = layoutDevice();
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
+    const QString key = font.family + QLatin1Char('/') + QString::number(font.size) + QLatin1Char(font.bold ? 'b' : '-')
+                        + QLatin1Char(font.italic ? 'i' : '-');
+    std::shared_ptr<QFontMetricsF> &fm = metrics[key];
+    if (!fm)
+        fm = std::make_shared<QFontMetricsF>(deviceFont(font, kLayoutPxPerMm, &device), &device);
+    return *fm;
 }
 
 } // namespace
@@ -74,6 +114,8 @@ void DrawPreparedPage(QPainter &p, const PreparedPage &page, double s, QPointF o
             p.drawRect(r);
             p.setBrush(Qt::NoBrush);
             break;
+        case ReportObjectKind::Grid: // laid out into texts when the report is prepared
+            break;
         case ReportObjectKind::Picture: {
             if (it.picture.isNull())
                 break;
@@ -88,29 +130,30 @@ void DrawPreparedPage(QPainter &p, const PreparedPage &page, double s, QPointF o
     p.restore();
 }
 
+QSizeF MeasureTextSize(const QString &text, const ReportFont &font, double widthMm, bool wrap)
+{
+    const double s = kLayoutPxPerMm;
+    const QFontMetricsF &fm = layoutMetrics(font);
+    const double inner = std::max(1.0, (widthMm - 2 * kTextInsetX) * s);
+    QSizeF size;
+    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= inner)
+        size = QSizeF(fm.horizontalAdvance(text), fm.height());
+    else {
+        // Laid out as it is drawn.
+        QPainter p(&layoutDevice());
+        p.setFont(deviceFont(font, s, &layoutDevice()));
+        size = p.boundingRect(QRectF(0, 0, inner, 1e7), text, layoutOption(Qt::AlignLeft | Qt::AlignTop, wrap)).size();
+    }
+    // A little slack in height for devices whose glyph heights round differently.
+    return QSizeF(size.width() / s + 2 * kTextInsetX, size.height() / s * 1.04 + 2 * kTextInsetY);
+}
+
 double MeasureTextHeight(const QString &text, const ReportFont &font, double widthMm, bool wrap)
 {
-    // Measured at a print resolution, where fonts scale almost linearly.
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(int(600 / 0.0254));
-        img.setDotsPerMeterY(int(600 / 0.0254));
-        return img;
-    }();
-    const double s = 600 / 25.4;
-    // One set of metrics per font: a statement measures the same few fonts many times.
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
-    const QString key = font.family + QLatin1Char('/') + QString::number(font.size) + QLatin1Char(font.bold ? 'b' : '-')
-                        + QLatin1Char(font.italic ? 'i' : '-');
-    std::shared_ptr<QFontMetricsF> &fm = metrics[key];
-    if (!fm)
-        fm = std::make_shared<QFontMetricsF>(deviceFont(font, s, &device), &device);
-    const double inner = std::max(1.0, (widthMm - 2 * kTextInsetX) * s);
-    double height;
-    if (!text.contains(QLatin1Char('\n')) && fm->horizontalAdvance(text) <= inner)
-        height = fm->height();
-    else
-        height = fm->boundingRect(QRectF(0, 0, inner, 1e7), (wrap ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop, text).height();
-    // A little slack for devices whose glyph widths round differently.
-    return height / s * 1.04 + 2 * kTextInsetY;
+    return MeasureTextSize(text, font, widthMm, wrap).height();
+}
+
+double MeasureTextWidth(const QString &text, const ReportFont &font)
+{
+    return layoutMetrics(font).horizontalAdvance(text) / kLayoutPxPerMm;
 }

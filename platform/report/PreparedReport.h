@@ -45,8 +45,14 @@ constexpr double kTextInsetX = 1.0;
 constexpr double kTextInsetY = 0.5;
 
 // Draws one page with its top left corner at origin, pxPerMm device pixels to the millimetre.
-// Fonts are sized for the painter's device, so text is drawn at the device's own resolution.
+// Texts are laid out at one print resolution whatever the device and the zoom, then scaled:
+// a line breaks in the same place on the screen, on paper and in the PDF.
 void DrawPreparedPage(QPainter &p, const PreparedPage &page, double pxPerMm, QPointF origin = QPointF());
 
 // The height in millimetres that a text needs in a box of the given width.
 double MeasureTextHeight(const QString &text, const ReportFont &font, double widthMm, bool wrap);
+// The box, in millimetres, that a text needs at the given width: the width is more than
+// widthMm when a word (or an unwrapped line) is longer than the box is wide.
+QSizeF MeasureTextSize(const QString &text, const ReportFont &font, double widthMm, bool wrap);
+// The advance of a text on one line, millimetres.
+double MeasureTextWidth(const QString &text, const ReportFont &font);

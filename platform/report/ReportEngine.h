@@ -35,7 +35,9 @@ public:
     PreparedReport PrepareReport() const;
 
     // Prepares the report anew and shows it in the modal preview; returns when it is closed.
-    void ShowReport(QWidget *parent) const;
+    // title names the document in the user's language: the preview's caption, the title of
+    // its PDF and the name it offers to save under (without it, the template's file name).
+    void ShowReport(QWidget *parent, const QString &title = QString()) const;
 
 private:
     ReportTemplate m_template;

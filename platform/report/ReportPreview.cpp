@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -99,7 +100,7 @@ void ReportPreview::setDocumentName(const QString &name)
 {
     m_documentName = name;
     if (!name.isEmpty())
-        setWindowTitle(tr2("Алдын ала қарау", "Предварительный просмотр") + QStringLiteral(" - ") + name);
+        setWindowTitle(name);
 }
 
 void ReportPreview::buildToolbar()
@@ -297,7 +298,9 @@ void ReportPreview::askAndExport(Format format, bool anyFormat)
         filters << tr2("Excel кестесі (*.xlsx)", "Таблица Excel (*.xlsx)");
     if (!anyFormat)
         filters = filters.filter(QStringLiteral("*.") + suffixOf(format));
-    const QString name = m_documentName.isEmpty() ? QStringLiteral("report") : m_documentName;
+    // The title as a file name: characters that file systems refuse become "_".
+    QString name = m_documentName.isEmpty() ? QStringLiteral("report") : m_documentName;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
     QString file = FileDialog::getSaveFileName(this, anyFormat ? tr2("Сақтау", "Сохранить") : tr2("Экспорт", "Экспорт"),
                                                name + QLatin1Char('.') + suffixOf(format), filters.join(QStringLiteral(";;")));
     if (file.isEmpty())

@@ -25,6 +25,8 @@ public:
     ~ReportPreview() override;
 
     const PreparedReport &report() const { return m_report; }
+    // The document's title: the window's caption, the PDF's title and the file name offered
+    // when saving.
     void setDocumentName(const QString &name);
 
     int pageCount() const { return int(m_report.pages.size()); }

@@ -93,6 +93,8 @@ struct Reader
         o.format = text("format");
         if (!o.format.isEmpty() && !o.format.startsWith(QLatin1String("date:")) && !o.format.startsWith(QLatin1String("number:")))
             fail(QStringLiteral("unknown format \"%1\"").arg(o.format));
+        o.grow = flag("grow");
+        o.shrink = flag("shrink");
         QString error;
         if (!ParseReportText(xml.readElementText(), o.text, error))
             fail(error);
@@ -112,6 +114,35 @@ struct Reader
                 fail(QStringLiteral("cannot read the picture %1").arg(path));
         } else if (!o.picture.loadFromData(QByteArray::fromBase64(data.toLatin1()))) {
             fail(QStringLiteral("the picture holds no image"));
+        }
+        return o;
+    }
+
+    ReportObject gridObject()
+    {
+        ReportObject o;
+        o.kind = ReportObjectKind::Grid;
+        o.rect = rect();
+        o.font.family = text("font", QStringLiteral("DejaVu Sans Mono"));
+        o.font.size = number("size", 8);
+        o.color = color("color", Qt::black);
+        ReportGrid &g = o.grid;
+        g.labelWidth = number("labelWidth", 40);
+        g.rowHeight = number("rowHeight", 4.5);
+        g.labelFont.size = number("labelSize", 8);
+        g.labelColor = color("labelColor", Qt::black);
+        g.rulerLabel = text("ruler");
+        if (o.font.size <= 0 || g.labelFont.size <= 0 || g.rowHeight <= 0 || g.labelWidth < 0 || g.labelWidth >= o.rect.width())
+            fail(QStringLiteral("the grid has no room for its rows"));
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("row"))
+                fail(QStringLiteral("unknown object <%1> in a grid").arg(xml.name().toString()));
+            g.labels << text("label");
+            ReportText row;
+            QString error;
+            if (!ParseReportText(xml.readElementText(), row, error))
+                fail(error);
+            g.rows.push_back(row);
         }
         return o;
     }
@@ -148,6 +179,7 @@ struct Reader
         b.height = number("height", 0, true);
         b.startNewPage = flag("startNewPage");
         b.stretch = flag("stretch");
+        b.resetPageNumbers = flag("resetPageNumbers");
         b.dataSet = text("dataset");
         if (b.kind == BandKind::MasterData && b.dataSet.isEmpty())
             fail(QStringLiteral("the data band names no dataset"));
@@ -161,6 +193,8 @@ struct Reader
                 b.objects.push_back(shapeObject(ReportObjectKind::Rect));
             else if (n == QLatin1String("picture"))
                 b.objects.push_back(pictureObject());
+            else if (n == QLatin1String("grid"))
+                b.objects.push_back(gridObject());
             else
                 fail(QStringLiteral("unknown object <%1>").arg(n.toString()));
         }

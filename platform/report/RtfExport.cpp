@@ -1,5 +1,9 @@
-// RTF output of a prepared report: every object becomes a frame (a positioned paragraph)
-// at its place on its page, texts with their font, alignment and borders, pictures as PNG.
+// RTF output of a prepared report: every object becomes a drawing shape placed against its
+// page — texts as text boxes with their font, alignment and fill, borders and lines as line
+// shapes, frames as rectangles, pictures as picture shapes — so readers draw each object
+// where the PDF does, overlapping ones included (positioned paragraphs would be moved apart
+// or merged by word processors). Each text also carries a positioned paragraph as its
+// fallback for readers without drawing shapes.
 #include "ReportExport.h"
 
 #include <QBuffer>
@@ -13,7 +17,21 @@ int twips(double mm)
     return qRound(mm * 1440.0 / 25.4);
 }
 
-QByteArray escaped(const QString &text)
+// Shape lengths are English Metric Units: 36000 to the millimetre.
+QByteArray emu(double mm)
+{
+    return QByteArray::number(qRound(mm * 36000));
+}
+
+// Shape colours are one number: red + 256 * green + 65536 * blue.
+QByteArray shapeColor(const QColor &c)
+{
+    return QByteArray::number(c.red() + 256 * c.green() + 65536 * c.blue());
+}
+
+// Text in RTF; with breakable false every blank is a non-breaking space, so a line that is
+// not to wrap stays one line and keeps its spacing in a fixed-pitch font.
+QByteArray escaped(const QString &text, bool breakable = true)
 {
     QByteArray out;
     for (const QChar c : text) {
@@ -25,6 +43,8 @@ QByteArray escaped(const QString &text)
             out += "\\line ";
         } else if (u == '\t') {
             out += "\\tab ";
+        } else if (u == ' ' && !breakable) {
+            out += "\\~";
         } else if (u >= 0x20 && u < 0x80) {
             out += char(u);
         } else if (u >= 0x20) {
@@ -33,6 +53,11 @@ QByteArray escaped(const QString &text)
         }
     }
     return out;
+}
+
+QByteArray property(const char *name, const QByteArray &value)
+{
+    return QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
 }
 
 class RtfWriter
@@ -58,69 +83,132 @@ public:
         return QByteArray::number(i + 1);
     }
 
-    QByteArray frame(const QRectF &r)
+    // A shape at its place on the page, in front of the shapes before it. fallback is what
+    // readers without drawing shapes show instead.
+    QByteArray shape(int type, const QRectF &r, const QByteArray &properties, const QByteArray &text = QByteArray(),
+                     const QByteArray &fallback = QByteArray())
     {
-        // Exact height (a negative \absh), positioned against the page.
-        return "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(twips(r.x())) + "\\posy" + QByteArray::number(twips(r.y()))
-               + "\\absw" + QByteArray::number(std::max(1, twips(r.width()))) + "\\absh-"
-               + QByteArray::number(std::max(1, twips(r.height()))) + "\\nowrap";
+        ++m_z;
+        QByteArray b = "{\\shp{\\*\\shpinst\\shpleft" + QByteArray::number(twips(r.left())) + "\\shptop"
+                       + QByteArray::number(twips(r.top())) + "\\shpright" + QByteArray::number(twips(r.right()))
+                       + "\\shpbottom" + QByteArray::number(twips(r.bottom()))
+                       + "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz"
+                       + QByteArray::number(m_z) + "\\shplid" + QByteArray::number(1024 + m_z);
+        b += property("shapeType", QByteArray::number(type)) + properties;
+        if (!text.isEmpty())
+            b += "{\\shptxt " + text + '}';
+        b += '}';
+        if (!fallback.isEmpty())
+            b += "{\\shprslt " + fallback + '}';
+        return b + "}\n";
     }
 
-    QByteArray border(const char *side, double width, const QColor &c)
+    QByteArray line(const QPointF &from, const QPointF &to, double width, const QColor &c)
     {
-        return QByteArray("\\brdr") + side + "\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(width), 1, 75)) + "\\brdrcf"
-               + colorIndex(c);
+        // A line shape runs from the top left to the bottom right corner of its box.
+        return shape(20, QRectF(from, to), property("lineWidth", emu(width)) + property("lineColor", shapeColor(c)));
+    }
+
+    QByteArray paragraph(const PreparedItem &it)
+    {
+        QByteArray b = (it.align & Qt::AlignHCenter) ? "\\qc" : (it.align & Qt::AlignRight) ? "\\qr" : "\\ql";
+        b += fontIndex(it.font.family) + "\\fs" + QByteArray::number(qRound(it.font.size * 2));
+        b += "\\cf" + colorIndex(it.color);
+        if (it.font.bold)
+            b += "\\b";
+        if (it.font.italic)
+            b += "\\i";
+        return b + ' ' + escaped(it.text, it.wrap);
+    }
+
+    // The text as a positioned paragraph, for readers without drawing shapes.
+    QByteArray framedParagraph(const PreparedItem &it)
+    {
+        const QRectF &r = it.rect;
+        QByteArray b = "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(twips(r.x())) + "\\posy" + QByteArray::number(twips(r.y()))
+                       + "\\absw" + QByteArray::number(std::max(1, twips(r.width()))) + "\\absh-"
+                       + QByteArray::number(std::max(1, twips(r.height())));
+        if (it.fill.isValid())
+            b += "\\shading10000\\cbpat" + colorIndex(it.fill);
+        return b + paragraph(it) + "\\par";
+    }
+
+    QByteArray text(const PreparedItem &it)
+    {
+        const QRectF &r = it.rect;
+        QByteArray props = property("fFilled", it.fill.isValid() ? "1" : "0") + property("fLine", "0");
+        if (it.fill.isValid())
+            props += property("fillColor", shapeColor(it.fill));
+        props += property("dxTextLeft", emu(kTextInsetX)) + property("dxTextRight", emu(kTextInsetX))
+                 + property("dyTextTop", emu(kTextInsetY)) + property("dyTextBottom", emu(kTextInsetY))
+                 + property("fAutoTextMargin", "0") + property("fFitShapeToText", "0")
+                 + property("anchorText", (it.align & Qt::AlignTop) ? "0" : (it.align & Qt::AlignBottom) ? "2" : "1");
+        QByteArray b;
+        if (!it.text.isEmpty())
+            b = shape(202, r, props, "\\pard\\plain" + paragraph(it) + "\\par", framedParagraph(it));
+        else if (it.fill.isValid())
+            b = shape(1, r, property("fFilled", "1") + property("fillColor", shapeColor(it.fill)) + property("fLine", "0"));
+        // The borders over the box, each side a line of its own.
+        if (it.frame.contains(QLatin1Char('l')))
+            b += line(r.topLeft(), r.bottomLeft(), it.lineWidth, it.color);
+        if (it.frame.contains(QLatin1Char('t')))
+            b += line(r.topLeft(), r.topRight(), it.lineWidth, it.color);
+        if (it.frame.contains(QLatin1Char('r')))
+            b += line(r.topRight(), r.bottomRight(), it.lineWidth, it.color);
+        if (it.frame.contains(QLatin1Char('b')))
+            b += line(r.bottomLeft(), r.bottomRight(), it.lineWidth, it.color);
+        return b;
+    }
+
+    QByteArray picture(const PreparedItem &it)
+    {
+        if (it.picture.isNull())
+            return QByteArray();
+        // Scaled to fit the box, aspect ratio kept, centred: as it is drawn on the page.
+        const QRectF &r = it.rect;
+        const QSizeF size = QSizeF(it.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        const QRectF target(r.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        it.picture.save(&buf, "PNG");
+        const QByteArray pict = "{\\pict\\pngblip\\picw" + QByteArray::number(it.picture.width()) + "\\pich"
+                                + QByteArray::number(it.picture.height()) + "\\picwgoal" + QByteArray::number(twips(target.width()))
+                                + "\\pichgoal" + QByteArray::number(twips(target.height())) + ' ' + png.toHex() + '}';
+        return shape(75, target, property("pib", pict) + property("fLine", "0"));
     }
 
     QByteArray item(const PreparedItem &it)
     {
-        QByteArray b = "{" + frame(it.rect);
         switch (it.kind) {
-        case ReportObjectKind::Text: {
-            for (const char *side : {"l", "t", "r", "b"})
-                if (it.frame.contains(QLatin1Char(*side)))
-                    b += border(side, it.lineWidth, it.color);
-            if (it.fill.isValid())
-                b += "\\shading10000\\cbpat" + colorIndex(it.fill);
-            b += (it.align & Qt::AlignHCenter) ? "\\qc" : (it.align & Qt::AlignRight) ? "\\qr" : "\\ql";
-            b += fontIndex(it.font.family) + "\\fs" + QByteArray::number(qRound(it.font.size * 2));
-            b += "\\cf" + colorIndex(it.color);
-            if (it.font.bold)
-                b += "\\b";
-            if (it.font.italic)
-                b += "\\i";
-            b += ' ' + escaped(it.text);
-            break;
-        }
+        case ReportObjectKind::Text:
+            return text(it);
         case ReportObjectKind::Line:
-            // A horizontal line as the top border of its frame, a vertical one as the left.
-            b += border(it.rect.height() < it.rect.width() ? "t" : "l", it.lineWidth, it.color) + ' ';
-            break;
-        case ReportObjectKind::Rect:
-            for (const char *side : {"l", "t", "r", "b"})
-                b += border(side, it.lineWidth, it.color);
-            b += ' ';
-            break;
-        case ReportObjectKind::Picture: {
-            QByteArray png;
-            QBuffer buf(&png);
-            buf.open(QIODevice::WriteOnly);
-            it.picture.save(&buf, "PNG");
-            b += " {\\pict\\pngblip\\picw" + QByteArray::number(it.picture.width()) + "\\pich"
-                 + QByteArray::number(it.picture.height()) + "\\picwgoal" + QByteArray::number(twips(it.rect.width()))
-                 + "\\pichgoal" + QByteArray::number(twips(it.rect.height())) + ' ' + png.toHex() + '}';
+            return line(it.rect.topLeft(), it.rect.bottomRight(), it.lineWidth, it.color);
+        case ReportObjectKind::Rect: {
+            QByteArray props = property("fFilled", it.fill.isValid() ? "1" : "0") + property("lineWidth", emu(it.lineWidth))
+                               + property("lineColor", shapeColor(it.color));
+            if (it.fill.isValid())
+                props += property("fillColor", shapeColor(it.fill));
+            return shape(1, it.rect, props);
+        }
+        case ReportObjectKind::Picture:
+            return picture(it);
+        case ReportObjectKind::Grid: // laid out into texts when the report is prepared
             break;
         }
-        }
-        return b + "\\par}\n";
+        return QByteArray();
     }
 
     QByteArray document(const PreparedReport &report)
     {
         QByteArray body;
         for (int i = 0; i < report.pages.size(); ++i) {
+            // The shapes of a page hang on one empty paragraph at its top.
+            body += "{\\pard\\plain\\fs2 ";
             for (const PreparedItem &it : report.pages[i].items)
                 body += item(it);
+            body += "\\par}\n";
             if (i + 1 < report.pages.size())
                 body += "\\pard\\plain\\page\n";
         }
@@ -140,6 +228,7 @@ public:
 private:
     QStringList m_fonts;
     QList<QRgb> m_colors;
+    int m_z = 0;
 };
 
 } // namespace

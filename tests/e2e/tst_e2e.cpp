@@ -653,8 +653,10 @@ void TestEndToEnd::administratorReports()
     QVERIFY(QDir().mkpath(folder));
     QString exportName;
     int previews = 0;
+    QStringList captions;
     ReportPreview::setShowHook([&](ReportPreview &p) {
         ++previews;
+        captions << p.windowTitle() + QLatin1Char('/') + CurrentLanguage;
         p.exportTo(ReportPreview::Format::Pdf, QDir(folder).filePath(exportName));
         // The workbook export too, kept beside the PDF for a look in a spreadsheet program.
         if (!keep.isEmpty())
@@ -693,6 +695,22 @@ void TestEndToEnd::administratorReports()
     QCOMPARE(russian.size(), 2);
     QVERIFY2(russian[0].contains(QStringLiteral("КАРТА АНАЛИЗА РЕЗУЛЬТАТОВ ТЕСТИРОВАНИЯ")) && russian[0].contains(QStringLiteral("Аудирование")), qPrintable(russian[0]));
     QCOMPARE(previews, 4);
+    // Each document is titled in the interface language of its moment, in the window and in
+    // its PDF.
+    const QStringList files = {QStringLiteral("statement.pdf"), QStringLiteral("certificate.pdf"),
+                               QStringLiteral("analysis-kaz.pdf"), QStringLiteral("analysis-rus.pdf")};
+    const QString kazakhTitles[] = {QStringLiteral("Тестілеу нәтижелерінің тізімдемесі"), QStringLiteral("Тестілеу нәтижелері туралы анықтама"),
+                                    QStringLiteral("Тест нәтижелерін талдау картасы"), QStringLiteral("Тест нәтижелерін талдау картасы")};
+    const QString russianTitles[] = {QStringLiteral("Ведомость результатов тестирования"), QStringLiteral("Справка о результатах тестирования"),
+                                     QStringLiteral("Карта анализа результатов тестирования"),
+                                     QStringLiteral("Карта анализа результатов тестирования")};
+    QCOMPARE(captions.size(), 4);
+    QVERIFY2(captions[2].endsWith(QLatin1String("/Kazakh")) && captions[3].endsWith(QLatin1String("/Russian")), qPrintable(captions.join(QLatin1Char(' '))));
+    for (int i = 0; i < files.size(); ++i) {
+        const QString title = captions[i].endsWith(QLatin1String("/Kazakh")) ? kazakhTitles[i] : russianTitles[i];
+        QCOMPARE(captions[i].section(QLatin1Char('/'), 0, 0), title);
+        QCOMPARE(PdfTitle(QDir(folder).filePath(files[i])), title);
+    }
     // Each report ends with the journal as before, every tick cleared.
     QCOMPARE(dtmdFireBird->fbdsTestResult->recordCount(), 3);
     ReportPreview::setShowHook(nullptr);

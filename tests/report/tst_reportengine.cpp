@@ -115,6 +115,12 @@ void TestReportEngine::templateErrors_data()
     QTest::newRow("unknown format")
         << templateXml(band(QStringLiteral("ReportTitle"), 5, text(QStringLiteral("x"), QStringLiteral(R"(format="money")"))))
         << QStringLiteral("unknown format");
+    QTest::newRow("grid without room for its items")
+        << templateXml(band(QStringLiteral("ReportTitle"), 10, QStringLiteral(R"(<grid left="0" top="0" width="30" height="10" labelWidth="30"/>)")))
+        << QStringLiteral("no room");
+    QTest::newRow("grid with a foreign element")
+        << templateXml(band(QStringLiteral("ReportTitle"), 10, QStringLiteral(R"(<grid left="0" top="0" width="80" height="10"><text/></grid>)")))
+        << QStringLiteral("in a grid");
     QTest::newRow("broken XML") << QByteArray("<report><page width=\"100\"") << QString();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPaintEngine>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
@@ -34,6 +35,87 @@ QToolButton *button(ReportPreview &p, const char *name)
     return p.findChild<QToolButton *>(QLatin1String(name));
 }
 
+// A device of a given resolution that records where each run of text is drawn.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Run
+    {
+        QString text;
+        QPointF at; // device pixels
+    };
+
+    explicit TextRecorder(int dpi) : m_dpi(dpi) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QVector<Run> runs() const { return m_engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 20000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return int(20000 * 25.4 / m_dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &item) override { runs.push_back({item.text(), transform.map(p)}); }
+        Type type() const override { return QPaintEngine::User; }
+
+        QTransform transform;
+        QVector<Run> runs;
+    };
+
+    int m_dpi;
+    mutable Engine m_engine;
+};
+
+// The runs of text of a page drawn at pxPerMm on a device of the resolution, in page
+// millimetres.
+QVector<TextRecorder::Run> textRuns(const PreparedPage &page, int dpi, double pxPerMm)
+{
+    TextRecorder device(dpi);
+    QPainter p(&device);
+    DrawPreparedPage(p, page, pxPerMm);
+    p.end();
+    QVector<TextRecorder::Run> runs = device.runs();
+    for (TextRecorder::Run &r : runs)
+        r.at /= pxPerMm;
+    return runs;
+}
+
 } // namespace
 
 class TestReportPreview : public QObject
@@ -48,6 +130,8 @@ private Q_SLOTS:
     void saveAndExport();
     void cancelledDialogWritesNothing();
     void showHookReplacesTheModalLoop();
+    void everyZoomBreaksLinesAsThePdf();
+    void titleNamesTheDocument();
 };
 
 void TestReportPreview::cleanup()
@@ -179,6 +263,72 @@ void TestReportPreview::showHookReplacesTheModalLoop()
     QCOMPARE(pages, 4);
     QVERIFY(visible);
     QVERIFY(!p.isVisible());
+}
+
+// The statement's summary and a table row of long texts, drawn on a screen at the zooms a
+// window's page width gives, break their lines in the same places, at the same heights, as in
+// the PDF.
+void TestReportPreview::everyZoomBreaksLinesAsThePdf()
+{
+    const QStringList fields = {QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"), QStringLiteral("LEVELCODE"),
+                                QStringLiteral("LEVELNAMEKAZ"), QStringLiteral("PROCESSDATE"), QStringLiteral("MAKETNUM"),
+                                QStringLiteral("BALL1"), QStringLiteral("BALLPRO1"), QStringLiteral("BALL2"),
+                                QStringLiteral("BALLPRO2"), QStringLiteral("BALL3"), QStringLiteral("BALLPRO3"),
+                                QStringLiteral("BALLALL"), QStringLiteral("RECOMENDKAZ")};
+    const MemoryData data(fields, {{QStringLiteral("Нұрмұхамбетова-Сағындықова"), QStringLiteral("Әлия Серікқызы"),
+                                    QStringLiteral("A1"), QStringLiteral("Қарапайым"), QDate(2024, 12, 13),
+                                    QStringLiteral("Қазақ тілі, 1-нұсқа"), 25, QStringLiteral("83.33%"), 60,
+                                    QStringLiteral("85.71%"), 41, QStringLiteral("82.00%"), 126,
+                                    QStringLiteral("Ұсынылған нәтижелерінің талдауы: 120-134 – ортадан жоғары (B2)")}});
+    ReportEngine report;
+    QVERIFY2(report.LoadFromFile(TestEnv::buildDir() + QStringLiteral("/Results.fr3")), qPrintable(report.lastError()));
+    report.setDataSet(&data);
+    const PreparedReport r = report.PrepareReport();
+    QCOMPARE(r.pages.size(), 1);
+    const QVector<TextRecorder::Run> pdf = textRuns(r.pages[0], 1200, 1200 / 25.4);
+    QVERIFY(!pdf.isEmpty());
+    for (double s = 2.0; s <= 4.0; s += 0.05) {
+        const QVector<TextRecorder::Run> screen = textRuns(r.pages[0], 96, s);
+        QStringList screenTexts, pdfTexts;
+        for (const TextRecorder::Run &run : screen)
+            screenTexts << run.text;
+        for (const TextRecorder::Run &run : pdf)
+            pdfTexts << run.text;
+        QVERIFY2(screenTexts == pdfTexts, qPrintable(QStringLiteral("%1 px/mm: %2\nPDF: %3").arg(s).arg(screenTexts.join(QLatin1Char('|')), pdfTexts.join(QLatin1Char('|')))));
+        for (int i = 0; i < screen.size(); ++i)
+            QVERIFY2((screen[i].at - pdf[i].at).manhattanLength() < 0.05,
+                     qPrintable(QStringLiteral("%1 px/mm: \"%2\" at %3,%4 mm, in the PDF at %5,%6")
+                                    .arg(s).arg(screen[i].text).arg(screen[i].at.x()).arg(screen[i].at.y()).arg(pdf[i].at.x()).arg(pdf[i].at.y())));
+    }
+}
+
+// The document's title is the window's caption, the PDF's title and the name offered to save.
+void TestReportPreview::titleNamesTheDocument()
+{
+    QTemporaryDir dir;
+    const QString title = QStringLiteral("Тестілеу нәтижелері туралы анықтама");
+    QString caption;
+    ReportPreview::setShowHook([&](ReportPreview &p) {
+        caption = p.windowTitle();
+        p.exportTo(ReportPreview::Format::Pdf, dir.filePath(QStringLiteral("shown.pdf")));
+    });
+    const MemoryData data = NumberedRows(1);
+    ReportEngine report;
+    report.LoadFromTemplate(ParseReportTemplate(
+        R"(<report><page width="210" height="297"/><band type="MasterData" height="20" dataset="frxDBDataset1">
+           <text left="0" top="0" width="100" height="10">[frxDBDataset1.NAME]</text></band></report>)",
+        QString(), QStringLiteral("t")));
+    report.setDataSet(&data);
+    report.ShowReport(nullptr, title);
+    QCOMPARE(caption, title);
+    QCOMPARE(PdfTitle(dir.filePath(QStringLiteral("shown.pdf"))), title);
+
+    // Saving offers the title as the file's name, with what a file name cannot hold replaced.
+    ReportPreview p(pagesOf(1));
+    p.setDocumentName(QStringLiteral("Тізім: 1/2"));
+    FileDialog::setNextFileName(QString());
+    p.saveClick();
+    QCOMPARE(QFileInfo(FileDialog::lastSuggestedName()).fileName(), QStringLiteral("Тізім_ 1_2.pdf"));
 }
 
 int main(int argc, char **argv)

@@ -16,3 +16,16 @@ inline QStringList PdfPages(const QString &fileName)
         pages.removeLast();
     return pages;
 }
+
+// The title in a PDF file's document information, as pdfinfo reads it.
+inline QString PdfTitle(const QString &fileName)
+{
+    QProcess p;
+    p.start(QStringLiteral(OSTREL_PDFINFO), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Title:")))
+            return line.mid(6).trimmed();
+    return QString();
+}
