@@ -57,6 +57,8 @@ using namespace fixture;
 namespace {
 
 const QString kMaket = QStringLiteral("44444444-0000-4000-8000-000000000001");
+// An examinee with a long double surname: the window headers show the whole name.
+const QString kLongName = QStringLiteral("44444444-0000-4000-8000-000000000003");
 
 // A test with tasks in all three sections; every material is a text, so no recording holds
 // the navigation up.
@@ -144,20 +146,12 @@ QSize textSize(const QWidget *w, const QString &text)
     return w->fontMetrics().size(Qt::TextShowMnemonic, text);
 }
 
-// The widest word of a text that is wrapped at word boundaries.
-int widestWord(const QFontMetrics &fm, const QString &text)
-{
-    int widest = 0;
-    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        widest = qMax(widest, fm.horizontalAdvance(word));
-    return widest;
-}
-
-// Whether a text wrapped at word boundaries into `room` shows whole.
+// Whether a text wrapped at word boundaries into `room` shows whole: no word runs past its
+// width and the lines fit its height.
 bool wrappedTextFits(const QFontMetrics &fm, const QRect &room, const QString &text)
 {
     const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, text);
-    return widestWord(fm, text) <= room.width() && need.height() <= room.height();
+    return need.width() <= room.width() && need.height() <= room.height();
 }
 
 QString sizeText(const QSize &need, const QSize &room)
@@ -369,6 +363,9 @@ void TstReachable::controls()
     Program p(m_env);
     p.connect();
     insertMembers();
+    run(QStringLiteral("insert into tsmember (id, lastname, firstname) values (char_to_uuid('%1'), "
+                       "'Құдайбергенова-Сейітқалиева', 'Гүлжаһан')")
+            .arg(kLongName));
     insertPtdRows(threeSections(), dtmdFireBird->Connection);
     for (QWidget *w : {static_cast<QWidget *>(formUserData), static_cast<QWidget *>(formSplashMain),
                        static_cast<QWidget *>(formMain)})
@@ -386,7 +383,7 @@ void TstReachable::controls()
         });
         p.activate(Login::Cancel);
     } else if (window == QLatin1String("main")) {
-        p.activate(admin ? Login::Administrator : Login::Examinee);
+        p.activate(admin ? Login::Administrator : Login::Examinee, kLongName);
         Ui::formUserData *u = formUserData->ui();
         formUserData->findChild<QAbstractButton *>(state)->click();
         u->btbtLangKz->click();
@@ -408,7 +405,7 @@ void TstReachable::controls()
             looked = true;
             formMain->reject();
         });
-        p.activate(Login::Examinee);
+        p.activate(Login::Examinee, kLongName);
         Ui::formUserData *u = formUserData->ui();
         QVERIFY(formConnector->dtsrTestList->dataSet()->locate(QStringLiteral("MAKETID"), kMaket));
         u->sButton1->click();
