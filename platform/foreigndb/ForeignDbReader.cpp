@@ -1,5 +1,6 @@
 #include "ForeignDbReader.h"
 
+#include "DatabaseFileCheck.h"
 #include "ForeignDbError.h"
 #include "MonotonicClock.h"
 #include "PrivateCopy.h"
@@ -80,6 +81,8 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
     m_process->start(helperPath(), QStringList());
     try {
         m_copy->copy();
+        // Refused when it names other files; marked read-only before the engine sees it.
+        DatabaseFileCheck::checkAndSeal(m_copy->path(), fileName);
     } catch (...) {
         close();
         throw;
@@ -98,6 +101,15 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
     }
     if (receive().kind != Kind::Ready)
         fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
+
+    // The table of files as the engine sees it: the copy was checked for rows in it before,
+    // so a row here was hidden from that check, and is refused all the same.
+    execute(QStringLiteral("select first 1 rdb$file_name from rdb$files"));
+    if (!m_eof)
+        fail(int(K::OtherFiles), QStringLiteral("\"%1\" refers to other files: its table RDB$FILES names \"%2\".")
+                                     .arg(QDir::toNativeSeparators(m_fileName), m_row.value(0).toString().trimmed()));
+    m_columns.clear();
+    m_fields.clear();
 }
 
 void ForeignDbReader::close() noexcept
