@@ -99,17 +99,17 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
             throw;
         }
     }
-    if (receive().kind != Kind::Ready)
+    Kind answer;
+    try {
+        answer = receive().kind;
+    } catch (const ForeignDbError &e) {
+        if (e.kind() != K::Engine || !e.codes().contains(RowStream::NamesOtherFiles))
+            throw;
+        throw ForeignDbError(K::OtherFiles, e.fileName(),
+                             QStringLiteral("\"%1\" refers to other files: %2.").arg(QDir::toNativeSeparators(e.fileName()), e.text()));
+    }
+    if (answer != Kind::Ready)
         fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
-
-    // The table of files as the engine sees it: the copy was checked for rows in it before,
-    // so a row here was hidden from that check, and is refused all the same.
-    execute(QStringLiteral("select first 1 rdb$file_name from rdb$files"));
-    if (!m_eof)
-        fail(int(K::OtherFiles), QStringLiteral("\"%1\" refers to other files: its table RDB$FILES names \"%2\".")
-                                     .arg(QDir::toNativeSeparators(m_fileName), m_row.value(0).toString().trimmed()));
-    m_columns.clear();
-    m_fields.clear();
 }
 
 void ForeignDbReader::close() noexcept

@@ -120,6 +120,56 @@ QList<int> openFlagsOf(qint64 pid, const QString &path)
     return flags;
 }
 
+// Empties the data pages of RDB$FILES (table 10) in a database file: the rows that name the
+// other files are gone, the header still names them.
+void emptyTableOfFiles(const QString &path)
+{
+    QByteArray data = readAll(path);
+    const int pageSize = qFromLittleEndian<quint16>(data.constData() + 16);
+    int emptied = 0;
+    for (qsizetype p = 1; p < data.size() / pageSize; ++p) {
+        char *page = data.data() + p * pageSize;
+        if (page[0] == 5 && qFromLittleEndian<quint16>(page + 20) == 10) {
+            qToLittleEndian<quint16>(0, page + 22);
+            ++emptied;
+        }
+    }
+    QVERIFY(emptied > 0);
+    writeAll(path, data);
+}
+
+// The frames a reader process sends until it has sent `count` or falls silent.
+QList<RowStream::Kind> framesOf(QProcess &reader, int count, QList<QByteArray> *payloads = nullptr)
+{
+    QByteArray in;
+    QList<RowStream::Kind> kinds;
+    while (kinds.size() < count && reader.waitForReadyRead(60000)) {
+        in += reader.readAll();
+        RowStream::Frame f;
+        while (RowStream::unpack(in, f)) {
+            kinds << f.kind;
+            if (payloads)
+                *payloads << f.payload;
+        }
+    }
+    return kinds;
+}
+
+// Starts the reader process on a copy in a private folder of its own, as the program does, and
+// asks it to attach the copy.
+void startReader(QProcess &reader, const QString &folder, const QString &copy)
+{
+    QDir().mkdir(folder + QStringLiteral("/lock"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), folder + QStringLiteral("/lock"));
+    env.insert(QStringLiteral("FIREBIRD_TMP"), folder);
+    reader.setProcessEnvironment(env);
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(ForeignDbReader::helperPath(), QStringList());
+    QVERIFY(reader.waitForStarted());
+    reader.write(RowStream::pack(RowStream::Kind::Attach, RowStream::encodeAttach(copy, QStringLiteral("SYSDBA"), kPassword)));
+}
+
 } // namespace
 
 class TstOtherFiles : public QObject
@@ -136,6 +186,7 @@ private slots:
     void writeFence_data();
     void writeFence();
     void readerCannotWriteOutsideItsFolder();
+    void readerRefusesRowsInTableOfFiles();
     void readerRefusesFilesNamingOthers_data();
     void readerRefusesFilesNamingOthers();
 
@@ -352,30 +403,15 @@ void TstOtherFiles::readerCannotWriteOutsideItsFolder()
     const QString copy = folder.path() + QStringLiteral("/copy.fdb");
     QVERIFY(QFile::copy(original, copy));
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QDir().mkdir(folder.path() + QStringLiteral("/lock"));
+    emptyTableOfFiles(copy); // or the reader refuses it at once, as the next test shows
     QProcess reader;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), folder.path() + QStringLiteral("/lock"));
-    env.insert(QStringLiteral("FIREBIRD_TMP"), folder.path());
-    reader.setProcessEnvironment(env);
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(ForeignDbReader::helperPath(), QStringList());
-    QVERIFY(reader.waitForStarted());
-    reader.write(RowStream::pack(RowStream::Kind::Attach, RowStream::encodeAttach(copy, QStringLiteral("SYSDBA"), kPassword)));
+    startReader(reader, folder.path(), copy);
     // The rows of the filler table lie in the continuation: the engine has to read it.
     reader.write(RowStream::pack(RowStream::Kind::Query,
                                  RowStream::encodeQuery(QStringLiteral("select sum(octet_length(b)) from filler"), {})));
     reader.write(RowStream::pack(RowStream::Kind::Next, RowStream::encodeNext(2)));
-    QByteArray in;
-    QList<RowStream::Kind> kinds;
-    while (kinds.size() < 4 && reader.waitForReadyRead(60000)) {
-        in += reader.readAll();
-        RowStream::Frame f;
-        while (RowStream::unpack(in, f))
-            kinds << f.kind;
-    }
-    QCOMPARE(kinds, (QList<RowStream::Kind>{RowStream::Kind::Ready, RowStream::Kind::Columns, RowStream::Kind::Row,
-                                             RowStream::Kind::End}));
+    QCOMPARE(framesOf(reader, 4), (QList<RowStream::Kind>{RowStream::Kind::Ready, RowStream::Kind::Columns,
+                                                           RowStream::Kind::Row, RowStream::Kind::End}));
 
     const QList<int> flags = openFlagsOf(reader.processId(), continuation);
     QVERIFY2(!flags.isEmpty(), "the engine did not open the continuation file at all");
@@ -383,6 +419,34 @@ void TstOtherFiles::readerCannotWriteOutsideItsFolder()
         QCOMPARE(f & O_ACCMODE, O_RDONLY);
     reader.write(RowStream::pack(RowStream::Kind::Quit));
     reader.closeWriteChannel();
+    QVERIFY(reader.waitForFinished(10000));
+    QVERIFY(Snapshot::of(continuation) == before);
+}
+
+// The reader process on its own, given a copy of a database of two files that the program's
+// check has not seen: once attached it finds the second file in the table of files, and
+// refuses. (A shadow's row does not get this far: the engine drops the definition of a shadow
+// that is not the copy's own at attach.)
+void TstOtherFiles::readerRefusesRowsInTableOfFiles()
+{
+    const QString original = newPath(QStringLiteral("multi.ptd"));
+    const QString continuation = newPath(QStringLiteral("continuation.dat"));
+    VariantFixture::makeFile(original, VariantFixture::sampleRows('4'));
+    OtherFilesFixture::continueIn(original, continuation);
+    const Snapshot before = Snapshot::of(continuation);
+    QTemporaryDir folder(m_env.root() + QStringLiteral("/private-XXXXXX"));
+    const QString copy = folder.path() + QStringLiteral("/copy.fdb");
+    QVERIFY(QFile::copy(original, copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QProcess reader;
+    startReader(reader, folder.path(), copy);
+    QList<QByteArray> payloads;
+    QCOMPARE(framesOf(reader, 1, &payloads), QList<RowStream::Kind>{RowStream::Kind::Failure});
+    QString text;
+    QVector<long> codes;
+    RowStream::decodeFailure(payloads.at(0), text, codes);
+    QVERIFY(codes.contains(RowStream::NamesOtherFiles));
+    QVERIFY2(text.contains(continuation), qPrintable(text));
     QVERIFY(reader.waitForFinished(10000));
     QVERIFY(Snapshot::of(continuation) == before);
 }

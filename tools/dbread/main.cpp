@@ -129,12 +129,29 @@ int main()
             flush();
             _exit(0);
         }
-        send(Kind::Ready);
     }
 
     FbTransaction tr(db);
     FbQuery q(db, &tr);
     q.setAutoCommit(false);
+    // The table of files as the engine sees it: the program found no row in it before it let
+    // the reader attach, so a row here was hidden from that check; it is refused all the same.
+    try {
+        q.execute(QStringLiteral("select first 1 rdb$file_name from rdb$files"));
+        if (!q.eof()) {
+            send(Kind::Failure, RowStream::encodeFailure(QStringLiteral("its table RDB$FILES names \"%1\"")
+                                                             .arg(q.fieldValue(0).toString().trimmed()),
+                                                         {RowStream::NamesOtherFiles}));
+            flush();
+            _exit(0);
+        }
+        q.close();
+    } catch (const FbError &e) {
+        sendFailure(e);
+        flush();
+        _exit(0);
+    }
+    send(Kind::Ready);
     bool open = false; // a select whose end has not been told yet
     bool haveRow = false;
     quint64 credit = 0; // rows asked for and not sent yet
