@@ -90,7 +90,8 @@ Snapshot Snapshot::of(const QString &path)
 {
     QFile f(path);
     Snapshot s;
-    if (f.open(QIODevice::ReadOnly))
+    // Only a regular file is read (a pipe would wait for a writer).
+    if (QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly))
         s.bytes = f.readAll();
     s.modified = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
     return s;
