@@ -51,6 +51,7 @@ QString failureText(const FbError &e, const QString &fileName)
         case ForeignDbError::Kind::TimedOut: key = "ImportTimedOut"; break;
         case ForeignDbError::Kind::ReaderFailed: key = "ImportReaderFailed"; break;
         case ForeignDbError::Kind::Engine: key = "ImportDamaged"; break;
+        case ForeignDbError::Kind::OtherFiles: key = "ImportOtherFiles"; break;
         }
     }
     return Notices::Text(key).arg(shown) + QStringLiteral("\n\n") + e.text();

@@ -5,9 +5,13 @@
 #include "AnswersFile.h"
 #include "FileDialog.h"
 #include "FileNames.h"
+#include "Notices.h"
 #include "SqlList.h"
 #include "ui_formUserData.h"
+#include "foreigndb/ForeignDbError.h"
 #include "unitFireBird.h"
+
+#include <QDir>
 
 namespace {
 
@@ -63,7 +67,18 @@ void TformUserData::SpeedButton12Click()
     const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), kAnswersFilter);
     if (fileName.isEmpty())
         return;
-    ImportResult(WithDefaultSuffix(fileName, kAnswersSuffix, true));
+    const QString answersFile = WithDefaultSuffix(fileName, kAnswersSuffix, true);
+    try {
+        ImportResult(answersFile);
+    } catch (const ForeignDbError &e) {
+        // A file that names other files is refused in the user's language, with the reader's
+        // details below; the journal stays as it was, as after any failure.
+        if (e.kind() != ForeignDbError::Kind::OtherFiles)
+            throw;
+        throw FbError(Notices::Text("AnswersOtherFiles").arg(QDir::toNativeSeparators(answersFile)) + QStringLiteral("\n\n")
+                          + e.text(),
+                      e.codes());
+    }
     // The journal shows the new flags under the current date filter, with no row ticked.
     ReapplyDateFilter();
 }

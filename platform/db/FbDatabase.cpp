@@ -107,6 +107,8 @@ void FbDatabase::attach(const QString &path, const QString &user, const QString 
             fillCommon(st, dpb.b, user, password, charset);
             if (options.noDbTriggers)
                 dpb.b->insertInt(st, isc_dpb_no_db_triggers, 1);
+            if (options.noGarbageCollect)
+                dpb.b->insertTag(st, isc_dpb_no_garbage_collect);
             return prov->attachDatabase(st, file.constData(), dpb.b->getBufferLength(st), dpb.b->getBuffer(st));
         });
     } catch (const FbError &e) {

@@ -10,6 +10,8 @@ struct FbAttachOptions
     // Attach without running the database's ON CONNECT / ON DISCONNECT triggers, for files
     // from elsewhere that are not trusted.
     bool noDbTriggers = false;
+    // Attach without the engine collecting old record versions (no page written for them).
+    bool noGarbageCollect = false;
 };
 
 // One attachment to a database file through the embedded engine (a plain file path, no

@@ -13,6 +13,7 @@ public:
         TimedOut,       // the reader gave no answer within its time limit and was ended
         ReaderFailed,   // the reader could not start, ended by itself or broke the stream
         Engine,         // the engine refused the file or a statement on it
+        OtherFiles,     // the file names other files (continuation, shadow, delta) or needs a plug-in
     };
 
     ForeignDbError(Kind kind, const QString &fileName, const QString &text, const QVector<long> &codes = {})

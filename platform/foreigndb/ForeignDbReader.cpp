@@ -1,5 +1,6 @@
 #include "ForeignDbReader.h"
 
+#include "DatabaseFileCheck.h"
 #include "ForeignDbError.h"
 #include "MonotonicClock.h"
 #include "PrivateCopy.h"
@@ -80,6 +81,8 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
     m_process->start(helperPath(), QStringList());
     try {
         m_copy->copy();
+        // Refused when it names other files; marked read-only before the engine sees it.
+        DatabaseFileCheck::checkAndSeal(m_copy->path(), fileName);
     } catch (...) {
         close();
         throw;
@@ -96,7 +99,16 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
             throw;
         }
     }
-    if (receive().kind != Kind::Ready)
+    Kind answer;
+    try {
+        answer = receive().kind;
+    } catch (const ForeignDbError &e) {
+        if (e.kind() != K::Engine || !e.codes().contains(RowStream::NamesOtherFiles))
+            throw;
+        throw ForeignDbError(K::OtherFiles, e.fileName(),
+                             QStringLiteral("\"%1\" refers to other files: %2.").arg(QDir::toNativeSeparators(e.fileName()), e.text()));
+    }
+    if (answer != Kind::Ready)
         fail(int(K::ReaderFailed), QStringLiteral("Unexpected answer from the database reader"));
 }
 

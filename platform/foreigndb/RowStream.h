@@ -40,6 +40,10 @@ enum class Kind : quint8 {
 
 using Params = QList<QPair<QString, QVariant>>;
 
+// In the codes of the Failure that answers Attach (beside the engine's own, which are
+// positive): the file names other files inside itself and was not read.
+constexpr long NamesOtherFiles = -1;
+
 struct Frame
 {
     Kind kind = Kind::End;

@@ -1,5 +1,6 @@
 // The tests page's import button on the main window: the dialog, the copy with its caption
 // and warning, and the tests list made ready for testing afterwards.
+#include "OtherFilesFixture.h"
 #include "VariantFixture.h"
 
 #include "tests/support/TestEnv.h"
@@ -258,6 +259,10 @@ void TstImportWindow::damagedFileIsRefused_data()
     QTest::newRow("fifo") << "fifo" << "ImportNotRegular";
     QTest::newRow("folder") << "folder" << "ImportNotRegular";
     QTest::newRow("unreadable") << "unreadable" << "ImportCannotRead";
+    // Files that name another file, which must be neither opened for writing nor changed.
+    QTest::newRow("continuation file outside") << "continuation" << "ImportOtherFiles";
+    QTest::newRow("header names a copy of a working database") << "names working" << "ImportOtherFiles";
+    QTest::newRow("shadow") << "shadow" << "ImportOtherFiles";
 }
 
 void TstImportWindow::damagedFileIsRefused()
@@ -271,7 +276,18 @@ void TstImportWindow::damagedFileIsRefused()
     const int pointer = firstUserPointerPage(data);
     QVERIFY(pointer > 0);
     char *ptr = data.data() + qsizetype(pointer) * kPageSize;
-    if (damage == QLatin1String("missing table")) {
+    const QString other = m_env.root() + QStringLiteral("/other%1.dat").arg(m_files); // a file the variant names
+    if (damage == QLatin1String("continuation")) {
+        makeFile(path, sampleRows('7'));
+        OtherFilesFixture::continueIn(path, other);
+    } else if (damage == QLatin1String("names working")) {
+        makeFile(path, sampleRows('7'));
+        copyProgramDatabase(other);
+        OtherFilesFixture::nameInHeader(path, other);
+    } else if (damage == QLatin1String("shadow")) {
+        makeFile(path, sampleRows('7'));
+        OtherFilesFixture::addShadow(path, other);
+    } else if (damage == QLatin1String("missing table")) {
         QStringList sql = sampleRows('4');
         sql << QStringLiteral("drop table tbmaketoftask");
         makeFile(path, sql);
@@ -306,6 +322,8 @@ void TstImportWindow::damagedFileIsRefused()
             QSKIP("Running with the right to read every file");
     }
     const QByteArray bytesBefore = QFileInfo(path).isFile() ? readAll(path) : QByteArray();
+    const OtherFilesFixture::Snapshot file = OtherFilesFixture::Snapshot::of(path);
+    const OtherFilesFixture::Snapshot named = OtherFilesFixture::Snapshot::of(other);
 
     FileDialog::setNextFileName(path);
     dtmdFireBird->fbdsTestList->close();
@@ -328,7 +346,10 @@ void TstImportWindow::damagedFileIsRefused()
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256),
                  QCryptographicHash::hash(bytesBefore, QCryptographicHash::Sha256));
+        QVERIFY(OtherFilesFixture::Snapshot::of(path) == file);
     }
+    if (QFileInfo::exists(other))
+        QVERIFY(OtherFilesFixture::Snapshot::of(other) == named);
 }
 
 void TstImportWindow::refusedVariantSaysWhy()

@@ -1,10 +1,12 @@
 // The journal's results-file and answers-file buttons on the main window over a real program
 // database: the dialogs, the ticked rows written, the flags read back into the journal, and
 // the journal shown again under its date filter.
+#include "import/OtherFilesFixture.h"
 #include "mainwin/MainWindowFixture.h"
 #include "FileDialog.h"
 #include "Messages.h"
 #include "MsgBox.h"
+#include "Notices.h"
 #include "admin/unitUserData.h"
 #include "core/unitConnector.h"
 #include "core/unitFireBird.h"
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void workingDatabaseRefused();
     void answersFileRead();
     void hostileAnswersFileChangesNothing();
+    void answersFileNamingAnotherFileRefused();
 
 private:
     QString folder();
@@ -247,6 +250,28 @@ void TestResultsButtons::hostileAnswersFileChangesNothing()
     QCOMPARE(journalRows(), (QStringList{"R4=0", "R3=1", "R2=0*", "R1=0"}));
     QTest::mouseClick(formUserData->ui()->sButton10, Qt::LeftButton);
     QCOMPARE(journalRows(), (QStringList{"R4=0", "R3=1", "R2=0", "R1=0"}));
+}
+
+// An answers file with a shadow: refused in the interface language with the file's name, the
+// journal as it was, the shadow file untouched.
+void TestResultsButtons::answersFileNamingAnotherFileRefused()
+{
+    const QString path = answersFile({{"R1", "1"}});
+    const QString shadow = folder() + QStringLiteral("/shadow.dat");
+    OtherFilesFixture::addShadow(path, shadow);
+    const OtherFilesFixture::Snapshot before = OtherFilesFixture::Snapshot::of(shadow);
+    FileDialog::setNextFileName(path);
+    try {
+        formUserData->SpeedButton12Click();
+        QFAIL("the file was read");
+    } catch (const FbError &e) {
+        const QString expected = Notices::Text("AnswersOtherFiles").arg(QDir::toNativeSeparators(path));
+        QVERIFY2(e.text().startsWith(expected), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(QLatin1String("RDB$FILES")), qPrintable(e.text()));
+    }
+    QVERIFY(!formUserData->FileReader.isOpen());
+    QCOMPARE(journalRows(), (QStringList{"R4=0", "R3=1", "R2=0", "R1=0"}));
+    QVERIFY(OtherFilesFixture::Snapshot::of(shadow) == before);
 }
 
 int main(int argc, char **argv)

@@ -2,6 +2,7 @@
 // real database files: the tables and rows of a results file, its replacement as a whole, the
 // working database refused as its target, long id lists; the flags of an answers file, files
 // that must change nothing, and a round trip through isql-fb.
+#include "../import/OtherFilesFixture.h"
 #include "../results/ResultsFixture.h"
 
 #include "AnswersFile.h"
@@ -507,6 +508,11 @@ void TestResultsFiles::hostileAnswersFileChangesNothing_data()
         << "Column ACPTD of TSRESULT";
     QTest::newRow("not a database") << QStringList{"junk"} << "is not a Firebird database";
     QTest::newRow("older on-disk structure") << QStringList{"ods"} << "on-disk structure (ODS 11.0)";
+    // Good flags in a file that names another file, which must be neither opened for writing
+    // nor changed.
+    QTest::newRow("continuation file outside") << QStringList{"continuation"} << "refers to other files";
+    QTest::newRow("header names a copy of a working database") << QStringList{"names working"} << "refers to other files";
+    QTest::newRow("shadow") << QStringList{"shadow"} << "refers to other files";
 }
 
 void TestResultsFiles::hostileAnswersFileChangesNothing()
@@ -514,6 +520,7 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
     QFETCH(QStringList, sql);
     QFETCH(QString, message);
     const QString path = folder() + QStringLiteral("/answers.vma");
+    const QString other = folder() + QStringLiteral("/other.dat"); // a file the answers file names
     if (sql == QStringList{"junk"}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -525,9 +532,22 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
         QVERIFY(f.open(QIODevice::ReadWrite));
         f.seek(18);
         f.write(QByteArray::fromHex("0b80"));
+    } else if (QStringList{"continuation", "names working", "shadow"}.contains(sql.value(0))) {
+        makeDatabase(path, {QStringLiteral("create table TSRESULT (ID char(16) character set octets, ACPTD integer)"),
+                            QStringLiteral("insert into TSRESULT values (%1, 1)").arg(uuid(R1))});
+        if (sql[0] == QLatin1String("continuation")) {
+            OtherFilesFixture::continueIn(path, other);
+        } else if (sql[0] == QLatin1String("names working")) {
+            QVERIFY(QFile::copy(TestEnv::buildDir() + QStringLiteral("/ostrel.dat"), other));
+            OtherFilesFixture::nameInHeader(path, other);
+        } else {
+            OtherFilesFixture::addShadow(path, other);
+        }
     } else {
         makeDatabase(path, sql);
     }
+    const OtherFilesFixture::Snapshot file = OtherFilesFixture::Snapshot::of(path);
+    const OtherFilesFixture::Snapshot named = OtherFilesFixture::Snapshot::of(other);
     try {
         applyAnswerFlags(program(), readAnswersFile(m_reader, path));
         QFAIL("the file was accepted");
@@ -537,6 +557,8 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
     }
     QVERIFY(!m_reader.isOpen());
     QCOMPARE(flags(), QStringLiteral("R1=0 R2=1 R3=0 R4=1"));
+    QVERIFY(OtherFilesFixture::Snapshot::of(path) == file);
+    QVERIFY(OtherFilesFixture::Snapshot::of(other) == named);
 }
 
 void TestResultsFiles::roundTripThroughIsql()

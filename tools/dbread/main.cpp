@@ -4,11 +4,20 @@
 // make the engine hang (a detach after a corrupt page never returns) or crash; the program
 // then ends this process and goes on. It never detaches: on Quit, or when the program goes
 // away, it ends at once and the copy is thrown away.
+//
+// The copy lies alone in a private folder, with the engine's lock files beside it. Before the
+// engine opens anything, the reader gives up the right to write outside that folder (where
+// the kernel offers Landlock), so that nothing a file names inside itself can be written, and
+// attaches the copy (marked read-only by the program) without database triggers and without
+// garbage collection.
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
 #include "db/FbTransaction.h"
 #include "foreigndb/RowStream.h"
+#include "foreigndb/WriteFence.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -104,8 +113,12 @@ int main()
         QString file, user, password;
         try {
             RowStream::decodeAttach(f.payload, file, user, password);
+            QString why;
+            if (WriteFence::restrictWritesTo({QFileInfo(file).absolutePath()}, &why) == WriteFence::Result::Failed)
+                throw FbError(QStringLiteral("The database reader cannot limit its writes to its folder: %1").arg(why));
             FbAttachOptions options;
             options.noDbTriggers = true;
+            options.noGarbageCollect = true;
             db.attach(file, user, password, QStringLiteral("UTF8"), options);
         } catch (const FbError &e) {
             sendFailure(e);
@@ -116,12 +129,29 @@ int main()
             flush();
             _exit(0);
         }
-        send(Kind::Ready);
     }
 
     FbTransaction tr(db);
     FbQuery q(db, &tr);
     q.setAutoCommit(false);
+    // The table of files as the engine sees it: the program found no row in it before it let
+    // the reader attach, so a row here was hidden from that check; it is refused all the same.
+    try {
+        q.execute(QStringLiteral("select first 1 rdb$file_name from rdb$files"));
+        if (!q.eof()) {
+            send(Kind::Failure, RowStream::encodeFailure(QStringLiteral("its table RDB$FILES names \"%1\"")
+                                                             .arg(q.fieldValue(0).toString().trimmed()),
+                                                         {RowStream::NamesOtherFiles}));
+            flush();
+            _exit(0);
+        }
+        q.close();
+    } catch (const FbError &e) {
+        sendFailure(e);
+        flush();
+        _exit(0);
+    }
+    send(Kind::Ready);
     bool open = false; // a select whose end has not been told yet
     bool haveRow = false;
     quint64 credit = 0; // rows asked for and not sent yet

@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// Database files that name other files inside themselves, made from a database file that has
+// been made and detached, for the tests of the reader of files from elsewhere.
+namespace OtherFilesFixture {
+
+// The file goes on in `continuation`: the second file of the database begins at the next page
+// and rows are added until they fill pages of it.
+void continueIn(const QString &path, const QString &continuation);
+// The file gets a shadow in `shadow` (CREATE SHADOW ... AUTO), which the engine makes as a copy.
+void addShadow(const QString &path, const QString &shadow);
+// Names `other` as the continuation in the file's header page, the file otherwise unchanged
+// (as a file made by hand could name any file).
+void nameInHeader(const QString &path, const QString &other);
+
+// A file's bytes and time of last change, to show that it was not written.
+struct Snapshot
+{
+    QByteArray bytes;
+    QDateTime modified;
+    static Snapshot of(const QString &path);
+    bool operator==(const Snapshot &o) const { return bytes == o.bytes && modified == o.modified; }
+};
+
+} // namespace OtherFilesFixture

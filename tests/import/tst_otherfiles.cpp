@@ -1,0 +1,503 @@
+// Database files from elsewhere that name other files inside themselves (continuation files,
+// shadows, delta files, key plug-ins): each fence on its own - the check of the private copy
+// before the engine sees it, the read-only mark, the reader process that cannot write outside
+// its folder - and the reader refusing such files with the file named and every other file
+// left as it was.
+#include "OtherFilesFixture.h"
+#include "VariantFixture.h"
+
+#include "db/FbDatabase.h"
+#include "db/FbError.h"
+#include "db/FbQuery.h"
+#include "foreigndb/DatabaseFileCheck.h"
+#include "foreigndb/ForeignDbError.h"
+#include "foreigndb/ForeignDbReader.h"
+#include "foreigndb/RowStream.h"
+#include "foreigndb/WriteFence.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using DatabaseFileCheck::Verdict;
+using OtherFilesFixture::Snapshot;
+
+Q_DECLARE_METATYPE(DatabaseFileCheck::Verdict)
+
+namespace {
+
+constexpr int kPageSize = 16384;
+const QString kPassword = QStringLiteral("plovunder");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(data), data.size());
+}
+
+DatabaseFileCheck::Finding inspectFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {Verdict::NotRecognised, QStringLiteral("cannot open")};
+    const DatabaseFileCheck::Finding f = DatabaseFileCheck::inspect(fd);
+    ::close(fd);
+    return f;
+}
+
+// The child side of the write fence's test (the test program started again with
+// "--fence-probe FOLDER OPERATION TARGET"): the fence is set to FOLDER, then OPERATION is tried
+// on TARGET. Exit code 0: done; 1: refused (EACCES, EPERM, EXDEV); 2: failed otherwise;
+// 3: no Landlock here; 4: the fence could not be set.
+int fenceProbe(const QString &folder, const QString &op, const QString &target)
+{
+    const WriteFence::Result r = WriteFence::restrictWritesTo({folder});
+    if (r == WriteFence::Result::Unavailable)
+        return 3;
+    if (r == WriteFence::Result::Failed)
+        return 4;
+    const QByteArray t = QFile::encodeName(target);
+    int rc = -1;
+    if (op == QLatin1String("read") || op == QLatin1String("write")) {
+        const int fd = ::open(t.constData(), (op == QLatin1String("read") ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+        rc = fd < 0 ? -1 : 0;
+        if (fd >= 0)
+            ::close(fd);
+    } else if (op == QLatin1String("create")) {
+        const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        rc = fd < 0 ? -1 : 0;
+        if (fd >= 0)
+            ::close(fd);
+    } else if (op == QLatin1String("remove")) {
+        rc = ::unlink(t.constData());
+    } else if (op == QLatin1String("truncate")) {
+        rc = ::truncate(t.constData(), 0);
+    } else if (op == QLatin1String("rename")) {
+        rc = ::rename(t.constData(), (t + ".moved").constData());
+    } else if (op == QLatin1String("mkdir")) {
+        rc = ::mkdir(t.constData(), 0700);
+    }
+    if (rc == 0)
+        return 0;
+    return errno == EACCES || errno == EPERM || errno == EXDEV ? 1 : 2;
+}
+
+// The open files of a process that are `path`, with their open flags.
+QList<int> openFlagsOf(qint64 pid, const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QList<int> flags;
+    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fdDir).entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd) != canonical)
+            continue;
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n'))
+            if (line.startsWith("flags:"))
+                flags << line.mid(6).trimmed().toInt(nullptr, 8);
+    }
+    return flags;
+}
+
+// Empties the data pages of RDB$FILES (table 10) in a database file: the rows that name the
+// other files are gone, the header still names them.
+void emptyTableOfFiles(const QString &path)
+{
+    QByteArray data = readAll(path);
+    const int pageSize = qFromLittleEndian<quint16>(data.constData() + 16);
+    int emptied = 0;
+    for (qsizetype p = 1; p < data.size() / pageSize; ++p) {
+        char *page = data.data() + p * pageSize;
+        if (page[0] == 5 && qFromLittleEndian<quint16>(page + 20) == 10) {
+            qToLittleEndian<quint16>(0, page + 22);
+            ++emptied;
+        }
+    }
+    QVERIFY(emptied > 0);
+    writeAll(path, data);
+}
+
+// The frames a reader process sends until it has sent `count` or falls silent.
+QList<RowStream::Kind> framesOf(QProcess &reader, int count, QList<QByteArray> *payloads = nullptr)
+{
+    QByteArray in;
+    QList<RowStream::Kind> kinds;
+    while (kinds.size() < count && reader.waitForReadyRead(60000)) {
+        in += reader.readAll();
+        RowStream::Frame f;
+        while (RowStream::unpack(in, f)) {
+            kinds << f.kind;
+            if (payloads)
+                *payloads << f.payload;
+        }
+    }
+    return kinds;
+}
+
+// Starts the reader process on a copy in a private folder of its own, as the program does, and
+// asks it to attach the copy.
+void startReader(QProcess &reader, const QString &folder, const QString &copy)
+{
+    QDir().mkdir(folder + QStringLiteral("/lock"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), folder + QStringLiteral("/lock"));
+    env.insert(QStringLiteral("FIREBIRD_TMP"), folder);
+    reader.setProcessEnvironment(env);
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(ForeignDbReader::helperPath(), QStringList());
+    QVERIFY(reader.waitForStarted());
+    reader.write(RowStream::pack(RowStream::Kind::Attach, RowStream::encodeAttach(copy, QStringLiteral("SYSDBA"), kPassword)));
+}
+
+} // namespace
+
+class TstOtherFiles : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TstOtherFiles(TestEnv &env) : m_env(env) {}
+
+private slots:
+    void initTestCase();
+    void headerCheck_data();
+    void headerCheck();
+    void sealedCopyIsReadOnlyForTheEngine();
+    void writeFence_data();
+    void writeFence();
+    void readerCannotWriteOutsideItsFolder();
+    void readerRefusesRowsInTableOfFiles();
+    void readerRefusesFilesNamingOthers_data();
+    void readerRefusesFilesNamingOthers();
+
+private:
+    QString newPath(const QString &name) { return m_env.root() + QStringLiteral("/%1-%2").arg(++m_files).arg(name); }
+
+    TestEnv &m_env;
+    int m_files = 0;
+    QString m_plain; // a variant file that names no other file
+};
+
+void TstOtherFiles::initTestCase()
+{
+    m_plain = newPath(QStringLiteral("plain.ptd"));
+    VariantFixture::makeFile(m_plain, VariantFixture::sampleRows('1'));
+}
+
+void TstOtherFiles::headerCheck_data()
+{
+    // How the plain file is changed, and what the check finds.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("plain") << "" << Verdict::Plain << "";
+    QTest::newRow("continuation file") << "continuation" << Verdict::OtherFiles << "continues in the file \"";
+    QTest::newRow("header names the original of a shadow") << "entry 1" << Verdict::OtherFiles << "a shadow of the database \"";
+    QTest::newRow("delta file of a backup") << "entry 6" << Verdict::OtherFiles << "delta file \"";
+    QTest::newRow("header goes on in another page") << "next page" << Verdict::OtherFiles << "header goes on in page 3";
+    QTest::newRow("locked for a backup") << "flags 0400" << Verdict::OtherFiles << "locked for a backup";
+    QTest::newRow("encrypted") << "flags 0040" << Verdict::OtherFiles << "key plug-in";
+    QTest::newRow("being encrypted") << "flags 0004" << Verdict::OtherFiles << "key plug-in";
+    QTest::newRow("key plug-in named") << "plugin" << Verdict::OtherFiles << "key plug-in";
+    QTest::newRow("shadow defined") << "shadow" << Verdict::OtherFiles << "RDB$FILES";
+    QTest::newRow("shadow on a data page of another table number") << "shadow disguised" << Verdict::OtherFiles << "RDB$FILES";
+    QTest::newRow("list without end") << "endless" << Verdict::Damaged << "no end";
+    QTest::newRow("entry longer than the page") << "overlong" << Verdict::Damaged << "runs off the page";
+    QTest::newRow("not a database") << "junk" << Verdict::NotRecognised << "";
+    QTest::newRow("older on-disk structure") << "ods 11" << Verdict::NotRecognised << "";
+    QTest::newRow("empty") << "empty" << Verdict::NotRecognised << "";
+}
+
+void TstOtherFiles::headerCheck()
+{
+    QFETCH(QString, change);
+    QFETCH(Verdict, verdict);
+    QFETCH(QString, detail);
+
+    const QString path = newPath(QStringLiteral("checked.ptd"));
+    QVERIFY(QFile::copy(m_plain, path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (change == QLatin1String("continuation")) {
+        OtherFilesFixture::nameInHeader(path, newPath(QStringLiteral("elsewhere.dat")));
+    } else if (change == QLatin1String("shadow") || change == QLatin1String("shadow disguised")) {
+        OtherFilesFixture::addShadow(path, newPath(QStringLiteral("shadow.dat")));
+        if (change == QLatin1String("shadow disguised")) {
+            // Every data page of RDB$FILES (table 10) claims another table.
+            QByteArray data = readAll(path);
+            int changed = 0;
+            for (qsizetype p = 1; p < data.size() / kPageSize; ++p) {
+                char *page = data.data() + p * kPageSize;
+                if (page[0] == 5 && qFromLittleEndian<quint16>(page + 20) == 10) {
+                    qToLittleEndian<quint16>(300, page + 20);
+                    ++changed;
+                }
+            }
+            QVERIFY(changed > 0);
+            writeAll(path, data);
+        }
+    } else if (!change.isEmpty()) {
+        QByteArray data = readAll(path);
+        char *h = data.data();
+        auto flags = [&](quint16 add) { qToLittleEndian<quint16>(qFromLittleEndian<quint16>(h + 42) | add, h + 42); };
+        if (change.startsWith(QLatin1String("entry "))) {
+            // The list of the header page begins at 132; the new entry goes in front.
+            const QByteArray name("/var/tmp/original.fdb");
+            const QByteArray entry = QByteArray(1, char(change.mid(6).toInt())) + char(name.size()) + name;
+            QByteArray header = data.left(kPageSize);
+            header.insert(132, entry);
+            header.truncate(kPageSize);
+            qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(header.constData() + 66) + entry.size()), header.data() + 66);
+            data.replace(0, kPageSize, header);
+        } else if (change == QLatin1String("next page")) {
+            qToLittleEndian<quint32>(3, h + 24);
+        } else if (change.startsWith(QLatin1String("flags "))) {
+            flags(quint16(change.mid(6).toUInt(nullptr, 16)));
+        } else if (change == QLatin1String("plugin")) {
+            memcpy(h + 88, "Evil", 4);
+        } else if (change == QLatin1String("endless")) {
+            for (int i = 132; i + 1 < kPageSize; i += 2) {
+                h[i] = 11; // a kind that the engine skips
+                h[i + 1] = 0;
+            }
+        } else if (change == QLatin1String("overlong")) {
+            // Entries the engine skips, up to the end of the page; the last is one byte too long.
+            int at = 132;
+            for (; kPageSize - at >= 204; at += 202) {
+                h[at] = 11;
+                h[at + 1] = char(200);
+                memset(h + at + 2, 'z', 200);
+            }
+            h[at] = 11;
+            h[at + 1] = char(kPageSize - at - 1);
+        } else if (change == QLatin1String("junk")) {
+            data = QByteArray(40000, 'x');
+        } else if (change == QLatin1String("ods 11")) {
+            qToLittleEndian<quint16>(0x800B, h + 18);
+        } else if (change == QLatin1String("empty")) {
+            data.clear();
+        }
+        writeAll(path, data);
+    }
+
+    const DatabaseFileCheck::Finding f = inspectFile(path);
+    QCOMPARE(f.verdict, verdict);
+    QVERIFY2(f.detail.contains(detail), qPrintable(f.detail));
+}
+
+// The mark that the check sets on a copy that passes: the engine attaches it as a read-only
+// database, so nothing it does at attach or while reading writes a page.
+void TstOtherFiles::sealedCopyIsReadOnlyForTheEngine()
+{
+    const QString path = newPath(QStringLiteral("sealed.ptd"));
+    QVERIFY(QFile::copy(m_plain, path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    DatabaseFileCheck::checkAndSeal(path, QStringLiteral("/home/user/variant.ptd"));
+    QVERIFY(qFromLittleEndian<quint16>(readAll(path).constData() + 42) & 0x20);
+
+    FbDatabase db;
+    db.attach(path);
+    QCOMPARE(VariantFixture::scalar(db, QStringLiteral("select mon$read_only from mon$database")).toInt(), 1);
+    QCOMPARE(VariantFixture::scalar(db, QStringLiteral("select count(*) from tbtesttask")).toInt(), 3);
+    try {
+        FbQuery q(db);
+        q.execute(QStringLiteral("delete from tbtesttask"));
+        QFAIL("the read-only copy was written");
+    } catch (const FbError &e) {
+        QVERIFY2(e.text().contains(QLatin1String("read-only")), qPrintable(e.text()));
+    }
+}
+
+void TstOtherFiles::writeFence_data()
+{
+    // An operation, on a file or name inside the fenced folder or outside it, and whether the
+    // fenced process may do it.
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("where"); // "in", "out", or "link" (a link in the folder to a file outside)
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("write inside") << "write" << "in" << true;
+    QTest::newRow("create inside") << "create" << "in" << true;
+    QTest::newRow("remove inside") << "remove" << "in" << true;
+    QTest::newRow("truncate inside") << "truncate" << "in" << true;
+    QTest::newRow("read outside") << "read" << "out" << true;
+    QTest::newRow("write outside") << "write" << "out" << false;
+    QTest::newRow("create outside") << "create" << "out" << false;
+    QTest::newRow("remove outside") << "remove" << "out" << false;
+    QTest::newRow("truncate outside") << "truncate" << "out" << false;
+    QTest::newRow("rename outside") << "rename" << "out" << false;
+    QTest::newRow("folder outside") << "mkdir" << "out" << false;
+    QTest::newRow("write through a link inside to a file outside") << "write" << "link" << false;
+}
+
+void TstOtherFiles::writeFence()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, where);
+    QFETCH(bool, allowed);
+
+    if (WriteFence::landlockVersion() == 0)
+        QSKIP("The kernel offers no Landlock here");
+    if (op == QLatin1String("truncate") && WriteFence::landlockVersion() < 3)
+        QSKIP("Truncating is fenced from Landlock version 3 on");
+    QTemporaryDir inside(m_env.root() + QStringLiteral("/fenced-XXXXXX"));
+    QTemporaryDir outside(m_env.root() + QStringLiteral("/open-XXXXXX"));
+    const QString sentinel = outside.path() + QStringLiteral("/sentinel.dat");
+    writeAll(sentinel, QByteArray("sentinel"));
+    writeAll(inside.path() + QStringLiteral("/own.dat"), QByteArray("own"));
+    QVERIFY(QFile::link(sentinel, inside.path() + QStringLiteral("/link.dat")));
+    const Snapshot before = Snapshot::of(sentinel);
+
+    QString target;
+    if (where == QLatin1String("in"))
+        target = inside.path() + (op == QLatin1String("create") ? QStringLiteral("/new.dat") : QStringLiteral("/own.dat"));
+    else if (where == QLatin1String("link"))
+        target = inside.path() + QStringLiteral("/link.dat");
+    else if (op == QLatin1String("create") || op == QLatin1String("mkdir"))
+        target = outside.path() + QStringLiteral("/new");
+    else
+        target = sentinel;
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fence-probe"), inside.path(), op, target});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), allowed ? 0 : 1);
+    if (where != QLatin1String("in")) {
+        QVERIFY(Snapshot::of(sentinel) == before);
+        QVERIFY(!QFileInfo::exists(outside.path() + QStringLiteral("/new")));
+    }
+}
+
+// The reader process on its own, given a copy that names a file outside its folder and that
+// the program's check has not seen: the engine opens that file, but cannot open it for writing.
+void TstOtherFiles::readerCannotWriteOutsideItsFolder()
+{
+    if (WriteFence::landlockVersion() == 0)
+        QSKIP("The kernel offers no Landlock here");
+    const QString original = newPath(QStringLiteral("multi.ptd"));
+    const QString continuation = newPath(QStringLiteral("continuation.dat"));
+    VariantFixture::makeFile(original, VariantFixture::sampleRows('2'));
+    OtherFilesFixture::continueIn(original, continuation);
+    const Snapshot before = Snapshot::of(continuation);
+
+    QTemporaryDir folder(m_env.root() + QStringLiteral("/private-XXXXXX"));
+    const QString copy = folder.path() + QStringLiteral("/copy.fdb");
+    QVERIFY(QFile::copy(original, copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    emptyTableOfFiles(copy); // or the reader refuses it at once, as the next test shows
+    QProcess reader;
+    startReader(reader, folder.path(), copy);
+    // The rows of the filler table lie in the continuation: the engine has to read it.
+    reader.write(RowStream::pack(RowStream::Kind::Query,
+                                 RowStream::encodeQuery(QStringLiteral("select sum(octet_length(b)) from filler"), {})));
+    reader.write(RowStream::pack(RowStream::Kind::Next, RowStream::encodeNext(2)));
+    QCOMPARE(framesOf(reader, 4), (QList<RowStream::Kind>{RowStream::Kind::Ready, RowStream::Kind::Columns,
+                                                           RowStream::Kind::Row, RowStream::Kind::End}));
+
+    const QList<int> flags = openFlagsOf(reader.processId(), continuation);
+    QVERIFY2(!flags.isEmpty(), "the engine did not open the continuation file at all");
+    for (int f : flags)
+        QCOMPARE(f & O_ACCMODE, O_RDONLY);
+    reader.write(RowStream::pack(RowStream::Kind::Quit));
+    reader.closeWriteChannel();
+    QVERIFY(reader.waitForFinished(10000));
+    QVERIFY(Snapshot::of(continuation) == before);
+}
+
+// The reader process on its own, given a copy of a database of two files that the program's
+// check has not seen: once attached it finds the second file in the table of files, and
+// refuses. (A shadow's row does not get this far: the engine drops the definition of a shadow
+// that is not the copy's own at attach.)
+void TstOtherFiles::readerRefusesRowsInTableOfFiles()
+{
+    const QString original = newPath(QStringLiteral("multi.ptd"));
+    const QString continuation = newPath(QStringLiteral("continuation.dat"));
+    VariantFixture::makeFile(original, VariantFixture::sampleRows('4'));
+    OtherFilesFixture::continueIn(original, continuation);
+    const Snapshot before = Snapshot::of(continuation);
+    QTemporaryDir folder(m_env.root() + QStringLiteral("/private-XXXXXX"));
+    const QString copy = folder.path() + QStringLiteral("/copy.fdb");
+    QVERIFY(QFile::copy(original, copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QProcess reader;
+    startReader(reader, folder.path(), copy);
+    QList<QByteArray> payloads;
+    QCOMPARE(framesOf(reader, 1, &payloads), QList<RowStream::Kind>{RowStream::Kind::Failure});
+    QString text;
+    QVector<long> codes;
+    RowStream::decodeFailure(payloads.at(0), text, codes);
+    QVERIFY(codes.contains(RowStream::NamesOtherFiles));
+    QVERIFY2(text.contains(continuation), qPrintable(text));
+    QVERIFY(reader.waitForFinished(10000));
+    QVERIFY(Snapshot::of(continuation) == before);
+}
+
+void TstOtherFiles::readerRefusesFilesNamingOthers_data()
+{
+    QTest::addColumn<QString>("kind"); // how the file names the other one
+    QTest::newRow("continuation file") << "continuation";
+    QTest::newRow("header names a working database") << "header";
+    QTest::newRow("shadow") << "shadow";
+}
+
+void TstOtherFiles::readerRefusesFilesNamingOthers()
+{
+    QFETCH(QString, kind);
+    const QString path = newPath(QStringLiteral("hostile.ptd"));
+    const QString other = newPath(QStringLiteral("other.dat"));
+    VariantFixture::makeFile(path, VariantFixture::sampleRows('3'));
+    if (kind == QLatin1String("continuation")) {
+        OtherFilesFixture::continueIn(path, other);
+    } else if (kind == QLatin1String("header")) {
+        VariantFixture::copyProgramDatabase(other);
+        OtherFilesFixture::nameInHeader(path, other);
+    } else {
+        OtherFilesFixture::addShadow(path, other);
+    }
+    const Snapshot file = Snapshot::of(path);
+    const Snapshot named = Snapshot::of(other);
+
+    ForeignDbReader r;
+    try {
+        r.open(path, kPassword);
+        QFAIL("the file was read");
+    } catch (const ForeignDbError &e) {
+        QCOMPARE(e.kind(), ForeignDbError::Kind::OtherFiles);
+        QCOMPARE(e.fileName(), path);
+        QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+    }
+    QVERIFY(!r.isOpen());
+    QVERIFY(Snapshot::of(path) == file);
+    QVERIFY(Snapshot::of(other) == named);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], "--fence-probe") == 0)
+        return fenceProbe(QFile::decodeName(argv[2]), QString::fromLatin1(argv[3]), QFile::decodeName(argv[4]));
+    TestEnv env;
+    QCoreApplication app(argc, argv);
+    TstOtherFiles t(env);
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_otherfiles.moc"
