@@ -11,6 +11,10 @@
 #include <QtEndian>
 #include <stdexcept>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 using RowStream::FrameView;
 using RowStream::Kind;
 using K = ForeignDbError::Kind;
@@ -73,6 +77,15 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(env);
+    // The reader goes with the program: killed with it, it would otherwise go on using the copy
+    // in a folder that the next start takes for a leftover (or hang there in a damaged file for
+    // ever). The signal follows the thread that starts the reader, here the GUI thread.
+    const pid_t parent = ::getpid();
+    m_process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(0);
+    });
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_buffer.clear();
     m_startedMs = MonotonicMs();
