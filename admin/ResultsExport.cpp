@@ -165,6 +165,8 @@ void ResultsExport::run(const QString &fileName, const QVector<Table> &tables)
         text.replace(temp, shown)
             .replace(QFileInfo(folder.filePath()).canonicalFilePath() + QLatin1Char('/') + tempName, shown)
             .replace(tempName, shown);
+        if (!text.contains(shown))
+            text = Notices::Text("ResultsNotWritten").arg(shown) + QStringLiteral("\n\n") + text;
         throw FbError(text, e.codes());
     } catch (...) {
         discard();

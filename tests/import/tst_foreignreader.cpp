@@ -68,6 +68,7 @@ private slots:
     void readsRowsAndKeepsFileUntouched();
     void engineErrorNamesTheFile();
     void workWhileAttaching();
+    void callersOwnTimeDoesNotCount();
     void badReader_data();
     void badReader();
     void ownerEnded_data();
@@ -149,6 +150,26 @@ void TstForeignReader::workWhileAttaching()
     QVERIFY_THROWS_EXCEPTION(FbError, r.open(path, QStringLiteral("plovunder"), [] { throw FbError(QStringLiteral("target")); }));
     QVERIFY(!r.isOpen());
     QVERIFY(QDir(m_tmp).entryList({QStringLiteral("ostrel-file-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// The total limit is for the reader: a caller that takes its time over the rows (storing
+// each of a large file, say) is not cut off by it.
+void TstForeignReader::callersOwnTimeDoesNotCount()
+{
+    const QString path = sampleFile();
+    ForeignDbReader r;
+    r.totalLimitMs = 10000;
+    r.open(path, QStringLiteral("plovunder"));
+    for (int i = 0; i < 3; ++i) {
+        QTest::qSleep(4000);
+        try {
+            r.execute(QStringLiteral("select count(*) from tbtesttask"));
+        } catch (const ForeignDbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QCOMPARE(r.field(0).asInteger(), 3);
+    }
+    QVERIFY(r.isOpen());
 }
 
 void TstForeignReader::badReader_data()

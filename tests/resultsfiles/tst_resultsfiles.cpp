@@ -172,6 +172,7 @@ private Q_SLOTS:
     void leftoversOfEndedExports();
     void longTargetNames_data();
     void longTargetNames();
+    void engineErrorNamesTheUsersFile();
     void chainsOfLinks_data();
     void chainsOfLinks();
     void programDatabaseRefusedAsTarget_data();
@@ -441,6 +442,27 @@ void TestResultsFiles::longTargetNames()
         QVERIFY2(!e.text().contains(QLatin1String(".part")), qPrintable(e.text()));
     }
     QVERIFY(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The engine names the file it works on, the temporary one; the message names the user's.
+// Here the engine cannot create it: the folder's path leaves room for the target's name but
+// not for the temporary one's.
+void TestResultsFiles::engineErrorNamesTheUsersFile()
+{
+    QString dir = folder();
+    while (QFile::encodeName(dir).size() < 4070)
+        dir += QLatin1Char('/') + QString(qMin<qsizetype>(200, 4070 - QFile::encodeName(dir).size()), QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/r.vmr");
+    try {
+        exportTo(path, {A}, {R1});
+        QFAIL("the export went through");
+    } catch (const FbError &e) {
+        QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+        QVERIFY2(!e.text().contains(QLatin1String(".ostrel-")) && !e.text().contains(QLatin1String(".part")),
+                 qPrintable(e.text()));
+    }
+    QVERIFY(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestResultsFiles::chainsOfLinks_data()
