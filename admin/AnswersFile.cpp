@@ -71,7 +71,7 @@ QString shown(const FbField &f)
 
 } // namespace
 
-QVector<AnswerFlag> readAnswersFile(ForeignDbReader &file, const QString &fileName)
+int applyAnswersFile(ForeignDbReader &file, const QString &fileName, FbDatabase &db)
 {
     const QString where = QStringLiteral("The answers file \"%1\"").arg(QDir::toNativeSeparators(fileName));
     file.open(fileName, FileConnection::Password);
@@ -90,7 +90,12 @@ QVector<AnswerFlag> readAnswersFile(ForeignDbReader &file, const QString &fileNa
     if (file.columns().value(0).columnClass() != FbColumnClass::Id)
         throw FbError(where + QStringLiteral(": the column ID of TSRESULT does not hold 16-byte result ids."));
 
-    QVector<AnswerFlag> flags;
+    // Each row is checked and applied as it arrives. The transaction is committed only after
+    // the last row: a fault in any row, or a reader that fails half-way, leaves the function
+    // with the transaction still active, and its end rolls back every row applied before.
+    FbTransaction tr(db);
+    FbStatement update(db);
+    update.prepare(tr, QStringLiteral("update TSRESULT set ACPTD = :ACPTD where ID = CHAR_TO_UUID(:ID)"));
     int row = 0;
     for (file.execute(QStringLiteral("select UUID_TO_CHAR(ID) as ID, ACPTD from TSRESULT")); !file.eof(); file.next()) {
         ++row;
@@ -109,21 +114,11 @@ QVector<AnswerFlag> readAnswersFile(ForeignDbReader &file, const QString &fileNa
                                       .arg(row)
                                       .arg(id.asString(), shown(flag)));
         }
-        flags.append({id.asString().toUpper(), *accepted});
-    }
-    return flags;
-}
-
-void applyAnswerFlags(FbDatabase &db, const QVector<AnswerFlag> &flags)
-{
-    FbTransaction tr(db);
-    FbStatement update(db);
-    update.prepare(tr, QStringLiteral("update TSRESULT set ACPTD = :ACPTD where ID = CHAR_TO_UUID(:ID)"));
-    for (const AnswerFlag &f : flags) {
-        update.setParam(QStringLiteral("ACPTD"), f.accepted);
-        update.setParam(QStringLiteral("ID"), f.resultId);
+        update.setParam(QStringLiteral("ACPTD"), *accepted);
+        update.setParam(QStringLiteral("ID"), id.asString().toUpper());
         update.execute(tr);
     }
     if (tr.isActive())
         tr.commit();
+    return row;
 }

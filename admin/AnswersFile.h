@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QVector>
 
 class FbDatabase;
 class ForeignDbReader;
@@ -10,20 +9,16 @@ class ForeignDbReader;
 // checked whole before anything of it reaches the program database, and its values reach the
 // program database only as parameters.
 
-struct AnswerFlag
-{
-    QString resultId; // 36-character id text, upper case
-    int accepted = 0;
-};
-
-// Reads the flags of the file, in the order the file gives its rows, through the reader
-// process (the file is never attached by the program, nor written). Throws FbError naming the
-// file and what is wrong with it: it cannot be opened (not a database, an older on-disk
-// structure), TSRESULT is missing or is no table of stored rows, ID or ACPTD is missing, an ID
-// is not a 16-byte id, a flag is empty or not a whole number.
-QVector<AnswerFlag> readAnswersFile(ForeignDbReader &file, const QString &fileName);
-
-// Sets ACPTD of the program database's results to the flags, in order (for an id given twice
-// the later flag holds), in one transaction: all or nothing. Ids the program database lacks
-// are passed over.
-void applyAnswerFlags(FbDatabase &db, const QVector<AnswerFlag> &flags);
+// Sets ACPTD of the program database's results to the flags of the file, row by row as the
+// file gives them (for an id given twice the later flag holds), while the rows are read: one
+// row of the file is in memory at a time, whatever the file's size. Everything happens in one
+// transaction of the program database, committed after the last row: a file with a fault
+// anywhere, even in its last row, changes nothing. Ids the program database lacks are passed
+// over. Returns the number of rows read.
+//
+// The file is read through the reader process (it is never attached by the program, nor
+// written). Throws FbError naming the file and what is wrong with it: it cannot be opened (not
+// a database, an older on-disk structure), TSRESULT is missing or is no table of stored rows,
+// ID or ACPTD is missing, an ID is not a 16-byte id, a flag is empty or not a whole number; or
+// the program database's error.
+int applyAnswersFile(ForeignDbReader &file, const QString &fileName, FbDatabase &db);

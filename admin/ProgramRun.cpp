@@ -6,6 +6,8 @@
 #include "Messages.h"
 #include "ProgramObjects.h"
 #include "TerminationSignals.h"
+#include "UnfinishedFiles.h"
+#include "foreigndb/PrivateCopy.h"
 #include "core/unitLang.h"
 #include "core/unitSettings.h"
 #include "exchange/ServerMemory.h"
@@ -65,6 +67,11 @@ int RunProgram(int argc, char *argv[], const std::function<void()> &started)
         FinalizeUnits();
         return 0;
     }
+
+    // What a copy of the program that was killed left behind: private copies of files read
+    // from elsewhere and results files it had not finished.
+    PrivateCopy::removeLeftovers();
+    UnfinishedFiles::removeNoted();
 
     GuiCall::install();
     Application::setErrorHandler([](const QString &text) {

@@ -2,6 +2,8 @@
 
 #include "ColumnClass.h"
 #include "FileConnection.h"
+#include "Notices.h"
+#include "UnfinishedFiles.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
@@ -11,14 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,25 +40,37 @@ bool sameFile(const QString &a, const QString &b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-// The file the name stands for: a symbolic link is replaced where it points.
+// Links followed at most before a name counts as a loop (the kernel's own limit).
+constexpr int kMaxLinks = 40;
+
+// The file the name stands for: every symbolic link of a chain is followed to its end, so the
+// file the last link points to is replaced and the links stay. Empty when the chain loops.
 QString resolvedTarget(const QString &fileName)
 {
-    const QFileInfo fi(fileName);
-    if (fi.isSymLink())
-        return QFileInfo(fi.symLinkTarget()).absoluteFilePath();
-    return fi.absoluteFilePath();
+    QString path = QFileInfo(fileName).absoluteFilePath();
+    for (int links = 0;; ++links) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        if (links == kMaxLinks)
+            return QString();
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return QString();
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        // A relative link is read from the folder the link is in.
+        path = QFileInfo(next).isAbsolute() ? next : QFileInfo(path).absolutePath() + QLatin1Char('/') + next;
+    }
 }
 
-// A name for the file under construction, beside the target and not yet taken.
-QString temporaryName(const QString &target)
+// The longest file name the folder's file system takes, in bytes.
+long longestName(const QString &folder)
 {
-    const QFileInfo fi(target);
-    for (;;) {
-        const QString name = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.')
-                             + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
-        if (!QFileInfo::exists(name))
-            return name;
-    }
+    const long n = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return n > 0 ? n : NAME_MAX;
 }
 
 // The ids as the 16-byte keys they stand for, each once, in their first order. A text that
@@ -101,38 +116,63 @@ QString ResultsExport::tableScript(const QString &table, const QVector<FbColumn>
 
 void ResultsExport::run(const QString &fileName, const QVector<Table> &tables)
 {
+    const QString shown = QDir::toNativeSeparators(fileName);
     const QString target = resolvedTarget(fileName);
+    if (target.isEmpty())
+        throw FbError(Notices::Text("ResultsLinkLoop").arg(shown));
     for (const QString &inUse : FbDatabase::connectedPaths())
         if (sameFile(target, inUse))
             throw FbError(QStringLiteral("The file \"%1\" is a database the program is working with; a results file "
                                          "cannot be written over it. Choose another file name.")
-                              .arg(QDir::toNativeSeparators(fileName)));
+                              .arg(shown));
 
     // Said in words here, where the engine would name the temporary file instead.
     const QFileInfo folder(QFileInfo(target).absolutePath());
     if (!folder.isDir())
         throw FbError(QStringLiteral("The results file \"%1\" cannot be written: the folder \"%2\" does not exist.")
-                          .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(folder.filePath())));
+                          .arg(shown, QDir::toNativeSeparators(folder.filePath())));
     if (QFileInfo(target).isDir())
-        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: a folder has that name.")
-                          .arg(QDir::toNativeSeparators(fileName)));
+        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: a folder has that name.").arg(shown));
     if (!folder.isWritable())
         throw FbError(QStringLiteral("The results file \"%1\" cannot be written: the folder \"%2\" is not writable.")
-                          .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(folder.filePath())));
+                          .arg(shown, QDir::toNativeSeparators(folder.filePath())));
+    const long longest = longestName(folder.filePath());
+    if (QFile::encodeName(QFileInfo(target).fileName()).size() > longest)
+        throw FbError(Notices::Text("ResultsNameTooLong").arg(shown).arg(longest));
 
-    const QString temp = temporaryName(target);
+    // What an export killed before its end left in this folder goes now; the file of this one
+    // is noted before it is made, so that the next start finds it should this process die.
+    UnfinishedFiles::removeLeftovers(folder.filePath());
+    const QString temp = UnfinishedFiles::newName(folder.filePath());
+    UnfinishedFiles::note(temp);
+    const auto discard = [&] {
+        m_file.close();
+        QFile::remove(temp);
+        UnfinishedFiles::forget(temp);
+    };
     try {
         write(temp, tables);
         // The finished file takes the target's place in one step: a reader sees the old file
         // or the new one, never a part.
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
             throw FbError(QStringLiteral("The results file cannot be saved as \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(errno))));
+                              .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (const FbError &e) {
+        discard();
+        // The engine names the file it was given, the temporary one: users know their own.
+        const QString tempName = QFileInfo(temp).fileName();
+        QString text = e.text();
+        text.replace(temp, shown)
+            .replace(QFileInfo(folder.filePath()).canonicalFilePath() + QLatin1Char('/') + tempName, shown)
+            .replace(tempName, shown);
+        if (!text.contains(shown))
+            text = Notices::Text("ResultsNotWritten").arg(shown) + QStringLiteral("\n\n") + text;
+        throw FbError(text, e.codes());
     } catch (...) {
-        m_file.close();
-        QFile::remove(temp);
+        discard();
         throw;
     }
+    UnfinishedFiles::forget(temp);
 }
 
 void ResultsExport::write(const QString &tempName, const QVector<Table> &tables)

@@ -14,10 +14,13 @@ class FileConnection;
 // column class (blobs byte for byte, NULL as NULL).
 //
 // The file is written whole or not at all: everything goes to a temporary file in the target's
-// folder, which replaces the target only once its rows are committed (in one transaction).
-// On any error the temporary file is removed, an existing file of the target's name is left
-// as it was, and the error propagates. A file that any database object of the program is
-// attached to (the working database above all) is refused as the target.
+// folder (a short name of its own, admin/UnfinishedFiles, so any name the file system takes
+// will do for the target), which replaces the target only once its rows are committed (in one
+// transaction). On any error the temporary file is removed, an existing file of the target's
+// name is left as it was, and the error propagates, naming the user's file. A symbolic link is
+// followed to the end of its chain: the file at the end is replaced, the links stay. A file
+// that any database object of the program is attached to (the working database above all) is
+// refused as the target.
 class ResultsExport
 {
 public:

@@ -87,5 +87,5 @@ void TformUserData::ImportResult(const QString &FIBDBFileName)
 {
     if (dtmdFireBird->DataSet->isOpen())
         dtmdFireBird->DataSet->close();
-    applyAnswerFlags(dtmdFireBird->Connection, readAnswersFile(FileReader, FIBDBFileName));
+    applyAnswersFile(FileReader, FIBDBFileName, dtmdFireBird->Connection);
 }

@@ -12,6 +12,10 @@
 #include <QtEndian>
 #include <stdexcept>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 using RowStream::FrameView;
 using RowStream::Kind;
 using K = ForeignDbError::Kind;
@@ -74,9 +78,19 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(env);
+    // The reader goes with the program: killed with it, it would otherwise go on using the copy
+    // in a folder that the next start takes for a leftover (or hang there in a damaged file for
+    // ever). The signal follows the thread that starts the reader, here the GUI thread.
+    const pid_t parent = ::getpid();
+    m_process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(0);
+    });
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_buffer.clear();
     m_startedMs = MonotonicMs();
+    m_answeredMs = 0;
     // The reader starts (and loads its libraries) while the file is copied.
     m_process->start(helperPath(), QStringList());
     try {
@@ -173,6 +187,10 @@ FrameView ForeignDbReader::receive(bool failures)
 {
     // The frame handed out last is done with; the buffer keeps its memory for the next ones.
     m_buffer.resize(0);
+    // The time the caller spent on its own work since the last answer (storing the rows, say)
+    // is not the reader's: only the waiting counts against the total limit.
+    if (m_answeredMs > 0)
+        m_startedMs += MonotonicMs() - m_answeredMs;
     QDeadlineTimer silence(answerLimitMs);
     for (;;) {
         // What the frame still lacks of what arrived meanwhile (also what the event loop took in
@@ -205,8 +223,10 @@ FrameView ForeignDbReader::receive(bool failures)
         }
         if (complete && f.kind == Kind::Failure && failures)
             fail(int(K::Engine), text, codes);
-        if (complete)
+        if (complete) {
+            m_answeredMs = MonotonicMs();
             return f;
+        }
         const qint64 total = totalLimitMs - (MonotonicMs() - m_startedMs);
         if (silence.hasExpired() || total <= 0)
             fail(int(K::TimedOut), QStringLiteral("The database reader gave no answer in time for \"%1\" and was ended")

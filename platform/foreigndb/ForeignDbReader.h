@@ -15,7 +15,9 @@ class QProcess;
 // attaching it in this process: the file is copied to a private folder and a reader process
 // of ours (ostrel-dbread, beside the program) attaches the copy and answers selects over a
 // pipe. A damaged file can make the engine hang or crash; then only the reader is stuck, and
-// it is ended once it has been silent for `answerLimitMs` or has run for `totalLimitMs`.
+// it is ended once it has been silent for `answerLimitMs` or has kept the caller waiting for
+// `totalLimitMs` in all (the caller's own work between answers does not count, so a large
+// file whose rows the caller stores as they come is read to its end).
 // The user's file is only ever read, and only when it is a regular file.
 //
 // One select at a time, read row by row:
@@ -84,7 +86,8 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_fileName;
     QByteArray m_buffer; // the frame being received (one at a time)
-    qint64 m_startedMs = 0;
+    qint64 m_startedMs = 0;  // moved on by the caller's own time between answers
+    qint64 m_answeredMs = 0; // when the last answer was handed out (0: none since the start)
     bool m_selectOpen = false; // the reader has not told the end of the select yet
     qint64 m_credit = 0;       // rows asked for and not received yet
     QVector<FbColumn> m_columns;

@@ -1,9 +1,12 @@
 #include "PrivateCopy.h"
 
 #include "ForeignDbError.h"
+#include "ProcessMark.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -49,10 +52,48 @@ bool cannotCopyInKernel(int err)
     return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP;
 }
 
+const QString kFolderStart = QStringLiteral("ostrel-file-");
+
+// Before the new folder is made: what killed readers left behind goes first.
+QString newFolderTemplate()
+{
+    PrivateCopy::removeLeftovers();
+    return PrivateCopy::folderPrefix(QDir::tempPath(), ProcessMark::own()) + QStringLiteral("XXXXXX");
+}
+
 } // namespace
 
+QString PrivateCopy::folderPrefix(const QString &parent, const QString &mark)
+{
+    return parent + QLatin1Char('/') + kFolderStart + mark + QLatin1Char('-');
+}
+
+void PrivateCopy::removeLeftovers()
+{
+    removeLeftovers(QDir::tempPath());
+}
+
+void PrivateCopy::removeLeftovers(const QString &parent)
+{
+    // "ostrel-file-<pid>-<start>-<random>"; folders of other forms are not ours to judge.
+    static const QRegularExpression name(QStringLiteral("^ostrel-file-([0-9]+-[0-9]+)-[A-Za-z0-9]+$"));
+    QDirIterator it(parent, {kFolderStart + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QRegularExpressionMatch m = name.match(it.fileName());
+        if (!m.hasMatch() || !ProcessMark::ended(m.captured(1)))
+            continue;
+        // A folder of this user's, itself (a link of that name, or another user's folder, is
+        // left alone); what is in it is ours, made with no access for others.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        QDir(path).removeRecursively();
+    }
+}
+
 PrivateCopy::PrivateCopy(const QString &fileName)
-    : m_fileName(fileName), m_dir(QDir::tempPath() + QStringLiteral("/ostrel-file-XXXXXX"))
+    : m_fileName(fileName), m_dir(newFolderTemplate())
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     if (!m_dir.isValid())

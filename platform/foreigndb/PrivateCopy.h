@@ -7,6 +7,10 @@
 // Only regular files are copied: a pipe, a device or a folder is refused without being read,
 // and a file is never opened in a way that could block. The folder goes with the object.
 //
+// The folder's name carries the mark of this process (platform/ProcessMark): the folder of a
+// process that was killed before it could remove it is removed by the next copy made (or at
+// the program's next start, removeLeftovers()), never one whose owner still runs.
+//
 // Made in two steps, so that other work can start between them: the constructor opens the
 // file, checks it and makes the folder; copy() writes the copy.
 class PrivateCopy
@@ -20,6 +24,13 @@ public:
     PrivateCopy &operator=(const PrivateCopy &) = delete;
 
     QString folder() const { return m_dir.path(); }
+    // The name of a private folder made by the process with mark `mark` in `parent`, up to its
+    // random end: "<parent>/ostrel-file-<mark>-".
+    static QString folderPrefix(const QString &parent, const QString &mark);
+    // Removes the private folders in `parent` whose owner has ended (only folders of this
+    // user, never through a symbolic link). Never throws.
+    static void removeLeftovers(const QString &parent);
+    static void removeLeftovers();
     QString path() const { return m_path; }
 
 private:

@@ -1,5 +1,7 @@
 // Starts the real program twice for the same user: the second copy must end at once with
-// exit code 0, show nothing, leave the first running and rewrite the settings it read.
+// exit code 0, show nothing, leave the first running and rewrite the settings it read. A start
+// removes what a killed copy left behind, and nothing a running process still uses.
+#include "support/Owners.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@ private Q_SLOTS:
     void secondStartEndsSilently();
     void terminationSignalRunsStopSequence_data();
     void terminationSignalRunsStopSequence();
+    void startRemovesLeftoversOfEndedCopies();
 };
 
 static TestEnv *env = nullptr;
@@ -105,6 +108,51 @@ void TestSingleInstance::terminationSignalRunsStopSequence()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(QFile::exists(ini));
+}
+
+// A private copy of a foreign file and an unfinished results file (noted in the ledger of the
+// data folder), each of an ended owner and of a running one: the start removes the first two.
+void TestSingleInstance::startRemovesLeftoversOfEndedCopies()
+{
+    const QString exe = TestEnv::buildDir() + QStringLiteral("/ostrel");
+    const QString tmp = env->root() + QStringLiteral("/tmp");
+    const QString results = env->root() + QStringLiteral("/results");
+    const QString ledger = env->dataHome() + QStringLiteral("/Velmora5/unfinished");
+    QVERIFY(QDir().mkpath(tmp) && QDir().mkpath(results) && QDir().mkpath(ledger));
+    Owners alive, dead;
+    const QString running = alive.mark(QStringLiteral("running"));
+    const QString ended = dead.mark(QStringLiteral("ended"));
+    QStringList gone, kept;
+    for (const QString &mark : {ended, running}) {
+        const QString copy = tmp + QStringLiteral("/ostrel-file-") + mark + QStringLiteral("-Xy12Zw");
+        QVERIFY(QDir().mkpath(copy + QStringLiteral("/lock")));
+        QFile(copy + QStringLiteral("/copy.fdb")).open(QIODevice::WriteOnly);
+        const QString part = results + QStringLiteral("/.ostrel-") + mark + QStringLiteral("-ab12.part");
+        QFile(part).open(QIODevice::WriteOnly);
+        QFile note(ledger + QLatin1Char('/') + mark + QStringLiteral("-ab12"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write(QFile::encodeName(results));
+        note.close();
+        (mark == ended ? gone : kept) << copy << part << note.fileName();
+    }
+
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    pe.insert(QStringLiteral("TMPDIR"), tmp);
+    QProcess p;
+    p.setProcessEnvironment(pe);
+    p.start(exe, {});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(env->runtimeDir() + QStringLiteral("/Velmora4.lock")), 30000);
+    for (const QString &path : gone)
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(path), qPrintable(path), 30000);
+    for (const QString &path : kept)
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    p.terminate();
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+    }
 }
 
 int main(int argc, char **argv)

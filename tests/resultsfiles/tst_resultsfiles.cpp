@@ -1,7 +1,9 @@
 // Results files written from the program database and answers files read back into it, on
 // real database files: the tables and rows of a results file, its replacement as a whole, the
-// working database refused as its target, long id lists; the flags of an answers file, files
-// that must change nothing, and a round trip through isql-fb.
+// working database refused as its target, long id lists, long names and chains of links, what
+// a killed export left behind; the flags of an answers file, files that must change nothing
+// (also for a fault in a late row, and files that name other files), and a round trip through
+// isql-fb.
 #include "../import/OtherFilesFixture.h"
 #include "../results/ResultsFixture.h"
 
@@ -9,17 +11,21 @@
 #include "FileConnection.h"
 #include "foreigndb/ForeignDbReader.h"
 #include "ResultsExport.h"
+#include "UnfinishedFiles.h"
+#include "support/Owners.h"
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
 #include "db/FbTransaction.h"
 #include "db/FbStatement.h"
 #include "unitFireBird.h"
+#include "unitSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -163,6 +169,14 @@ private Q_SLOTS:
     void secondExportReplacesTheFile();
     void errorLeavesNoPartialFile_data();
     void errorLeavesNoPartialFile();
+    void fileUnderWayIsNoted();
+    void leftoversOfEndedExports_data();
+    void leftoversOfEndedExports();
+    void longTargetNames_data();
+    void longTargetNames();
+    void engineErrorNamesTheUsersFile();
+    void chainsOfLinks_data();
+    void chainsOfLinks();
     void programDatabaseRefusedAsTarget_data();
     void programDatabaseRefusedAsTarget();
     void targetThatCannotBeWritten_data();
@@ -172,6 +186,8 @@ private Q_SLOTS:
     void answersFileSetsFlags();
     void hostileAnswersFileChangesNothing_data();
     void hostileAnswersFileChangesNothing();
+    void lateFaultAppliesNothing_data();
+    void lateFaultAppliesNothing();
     void roundTripThroughIsql();
 
 private:
@@ -188,6 +204,9 @@ private:
 void TestResultsFiles::initTestCase()
 {
     setUp();
+    // The program's data folder, where unfinished results files are noted.
+    DataDir = env().root() + QStringLiteral("/data/");
+    QDir().mkpath(DataDir);
 }
 
 void TestResultsFiles::init()
@@ -307,6 +326,206 @@ void TestResultsFiles::errorLeavesNoPartialFile()
     QVERIFY(!m_file.isOpen());
     QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), existing ? QStringList{"results.vmr"} : QStringList());
     QCOMPARE(fileBytes(path), before);
+}
+
+// While the file is written it lies beside the target under a short name of its own, noted in
+// the ledger of the data folder; once it is done, neither is left.
+void TestResultsFiles::fileUnderWayIsNoted()
+{
+    const QString dir = folder();
+    const QString path = dir + QStringLiteral("/results.vmr");
+    QStringList seen, notes;
+    exportTo(path, {A}, {R1}, [&](int, int, int) {
+        seen = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        notes = QDir(UnfinishedFiles::ledger()).entryList(QDir::Files);
+    });
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen[0].startsWith(QStringLiteral(".ostrel-") + ProcessMark::own() + QLatin1Char('-')), qPrintable(seen[0]));
+    QVERIFY(UnfinishedFiles::isUnfinishedName(seen[0]));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY(seen[0].contains(notes[0]));
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"results.vmr"});
+    QVERIFY(QDir(UnfinishedFiles::ledger()).entryList(QDir::Files).isEmpty());
+}
+
+void TestResultsFiles::leftoversOfEndedExports_data()
+{
+    // A file an export left (named after its owner, Owners::mark), found either in the folder
+    // of the next export or through its note in the ledger at the next start.
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("kind"); // "file", or "link" to a file elsewhere
+    QTest::addColumn<bool>("noted");   // found through the ledger (else: the next export's folder)
+    QTest::addColumn<bool>("removed");
+    for (const bool noted : {false, true}) {
+        const char *how = noted ? "noted, " : "same folder, ";
+        QTest::newRow(qPrintable(how + QStringLiteral("owner ended"))) << "ended" << "file" << noted << true;
+        QTest::newRow(qPrintable(how + QStringLiteral("owner's id taken by another process"))) << "reused" << "file" << noted << true;
+        QTest::newRow(qPrintable(how + QStringLiteral("a running process"))) << "running" << "file" << noted << false;
+        QTest::newRow(qPrintable(how + QStringLiteral("owner ended, a link"))) << "ended" << "link" << noted << false;
+    }
+    QTest::newRow("this process's own") << "self" << "file" << false << false;
+}
+
+void TestResultsFiles::leftoversOfEndedExports()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, kind);
+    QFETCH(bool, noted);
+    QFETCH(bool, removed);
+    Owners owners;
+    const QString mark = owners.mark(owner);
+    const QString dir = folder();
+    const QString left = dir + QStringLiteral("/.ostrel-") + mark + QStringLiteral("-k3j2h1.part");
+    const QString elsewhere = folder() + QStringLiteral("/kept.vmr");
+    for (const QString &f : {elsewhere, dir + QStringLiteral("/keep.vmr"), dir + QStringLiteral("/.keep.vmr.x1.part")}) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's");
+    }
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere, left));
+    } else {
+        QFile file(left);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(70000, 'p'));
+    }
+    const QString note = UnfinishedFiles::ledger() + QLatin1Char('/') + mark + QStringLiteral("-k3j2h1");
+
+    if (noted) {
+        // The note holds the folder; the next start removes what it stands for.
+        QDir().mkpath(UnfinishedFiles::ledger());
+        QFile n(note);
+        QVERIFY(n.open(QIODevice::WriteOnly));
+        n.write(QFile::encodeName(dir));
+        n.close();
+        UnfinishedFiles::removeNoted();
+        QCOMPARE(QFileInfo::exists(note), !removed && kind == QLatin1String("file"));
+    } else {
+        exportTo(dir + QStringLiteral("/results.vmr"), {A}, {R1});
+    }
+    QCOMPARE(QFileInfo(left).isSymLink() || QFileInfo::exists(left), !removed);
+    for (const QString &f : {elsewhere, dir + QStringLiteral("/keep.vmr"), dir + QStringLiteral("/.keep.vmr.x1.part")})
+        QCOMPARE(fileBytes(f), QByteArray("the user's"));
+    QFile::remove(note);
+}
+
+void TestResultsFiles::longTargetNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("255 bytes") << QString(251, QLatin1Char('a')) + QStringLiteral(".vmr") << true;
+    QTest::newRow("254 bytes in Cyrillic") << QString(125, QChar(0x0436)) + QStringLiteral(".vmr") << true;
+    QTest::newRow("245 characters") << QString(241, QLatin1Char('r')) + QStringLiteral(".vmr") << true;
+    QTest::newRow("256 bytes") << QString(252, QLatin1Char('a')) + QStringLiteral(".vmr") << false;
+    QTest::newRow("256 bytes in Kazakh") << QString(126, QChar(0x04D9)) + QStringLiteral(".vmr") << false;
+}
+
+// Any name the file system takes will do: the temporary name does not grow with it. A name it
+// does not take is refused before anything is written, naming the user's file.
+void TestResultsFiles::longTargetNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    const QString dir = folder();
+    const QString path = dir + QLatin1Char('/') + name;
+    if (taken) {
+        exportTo(path, {A}, {R1});
+        FbDatabase file;
+        file.attach(path);
+        QCOMPARE(column(file, QStringLiteral("select uuid_to_char(id) from tsresult")), QStringList{R1});
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        return;
+    }
+    try {
+        exportTo(path, {A}, {R1});
+        QFAIL("the name was taken");
+    } catch (const FbError &e) {
+        QVERIFY2(e.text().contains(name) && e.text().contains(QLatin1String("255")), qPrintable(e.text()));
+        QVERIFY2(!e.text().contains(QLatin1String(".part")), qPrintable(e.text()));
+    }
+    QVERIFY(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The engine names the file it works on, the temporary one; the message names the user's.
+// Here the engine cannot create it: the folder's path leaves room for the target's name but
+// not for the temporary one's.
+void TestResultsFiles::engineErrorNamesTheUsersFile()
+{
+    QString dir = folder();
+    while (QFile::encodeName(dir).size() < 4070)
+        dir += QLatin1Char('/') + QString(qMin<qsizetype>(200, 4070 - QFile::encodeName(dir).size()), QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/r.vmr");
+    try {
+        exportTo(path, {A}, {R1});
+        QFAIL("the export went through");
+    } catch (const FbError &e) {
+        QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+        QVERIFY2(!e.text().contains(QLatin1String(".ostrel-")) && !e.text().contains(QLatin1String(".part")),
+                 qPrintable(e.text()));
+    }
+    QVERIFY(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestResultsFiles::chainsOfLinks_data()
+{
+    // Links made in the test's folder, "name>target" each (targets as stored in the link); the
+    // export goes to "a.vmr"; `written` is the file that must then be the results file, empty
+    // when the export is refused.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("a link to a file") << QStringList{"a.vmr>data/real.vmr"} << "data/real.vmr";
+    QTest::newRow("a link to a link to a file") << QStringList{"a.vmr>b.vmr", "b.vmr>data/real.vmr"} << "data/real.vmr";
+    QTest::newRow("three links, relative across folders")
+        << QStringList{"a.vmr>sub/b.vmr", "sub/b.vmr>../sub/c.vmr", "sub/c.vmr>../data/real.vmr"} << "data/real.vmr";
+    QTest::newRow("a chain to a missing file") << QStringList{"a.vmr>b.vmr", "b.vmr>data/new.vmr"} << "data/new.vmr";
+    QTest::newRow("a loop") << QStringList{"a.vmr>b.vmr", "b.vmr>a.vmr"} << "";
+    QTest::newRow("a link to itself") << QStringList{"a.vmr>a.vmr"} << "";
+}
+
+// Every link of a chain is followed: the file at its end is replaced and the links stay as
+// they were. A chain that never ends is refused, naming the user's file.
+void TestResultsFiles::chainsOfLinks()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, written);
+    const QString dir = folder();
+    QDir().mkpath(dir + QStringLiteral("/data"));
+    QDir().mkpath(dir + QStringLiteral("/sub"));
+    {
+        QFile old(dir + QStringLiteral("/data/real.vmr"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+    }
+    for (const QString &l : links) {
+        const QStringList parts = l.split(QLatin1Char('>'));
+        QCOMPARE(::symlink(QFile::encodeName(parts[1]).constData(), QFile::encodeName(dir + QLatin1Char('/') + parts[0]).constData()), 0);
+    }
+    const QString path = dir + QStringLiteral("/a.vmr");
+    if (written.isEmpty()) {
+        try {
+            exportTo(path, {A}, {R1});
+            QFAIL("the export went through");
+        } catch (const FbError &e) {
+            QVERIFY2(e.text().contains(QDir::toNativeSeparators(path)), qPrintable(e.text()));
+        }
+        QCOMPARE(fileBytes(dir + QStringLiteral("/data/real.vmr")), QByteArray("an older file"));
+    } else {
+        exportTo(path, {A}, {R1});
+        QVERIFY(QFileInfo(dir + QLatin1Char('/') + written).isFile() && !QFileInfo(dir + QLatin1Char('/') + written).isSymLink());
+        FbDatabase file;
+        file.attach(dir + QLatin1Char('/') + written);
+        QCOMPARE(column(file, QStringLiteral("select uuid_to_char(id) from tsresult")), QStringList{R1});
+    }
+    for (const QString &l : links) {
+        const QStringList parts = l.split(QLatin1Char('>'));
+        char target[4096] = {};
+        QVERIFY(::readlink(QFile::encodeName(dir + QLatin1Char('/') + parts[0]).constData(), target, sizeof target - 1) > 0);
+        QCOMPARE(QFile::decodeName(target), parts[1]);
+    }
+    for (const QString &sub : {QString(), QStringLiteral("/data"), QStringLiteral("/sub")})
+        for (const QString &name : QDir(dir + sub).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QVERIFY2(!UnfinishedFiles::isUnfinishedName(name), qPrintable(name));
 }
 
 void TestResultsFiles::programDatabaseRefusedAsTarget_data()
@@ -458,12 +677,8 @@ void TestResultsFiles::answersFileSetsFlags()
                         QStringLiteral("insert into TSRESULT (ID, ACPTD) values (%1, 1)").arg(uuid(Unknown)),
                         QStringLiteral("insert into TSRESULT (ID, ACPTD) values (%1, 1)").arg(uuid(R3)),
                         QStringLiteral("insert into TSRESULT (ID, ACPTD) values (%1, 0)").arg(uuid(R3))});
-    const QVector<AnswerFlag> read = readAnswersFile(m_reader, path);
+    QCOMPARE(applyAnswersFile(m_reader, path, program()), 5);
     QVERIFY(!m_reader.isOpen());
-    QCOMPARE(read.size(), 5);
-    QCOMPARE(read[0].resultId, R1);
-    QCOMPARE(read[0].accepted, 1);
-    applyAnswerFlags(program(), read);
     QCOMPARE(flags(), QStringLiteral("R1=1 R2=0 R3=0 R4=1"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from tsresult")).toInt(), 4);
 }
@@ -549,7 +764,7 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
     const OtherFilesFixture::Snapshot file = OtherFilesFixture::Snapshot::of(path);
     const OtherFilesFixture::Snapshot named = OtherFilesFixture::Snapshot::of(other);
     try {
-        applyAnswerFlags(program(), readAnswersFile(m_reader, path));
+        applyAnswersFile(m_reader, path, program());
         QFAIL("the file was accepted");
     } catch (const FbError &e) {
         QVERIFY2(e.text().contains(message), qPrintable(e.text()));
@@ -559,6 +774,63 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
     QCOMPARE(flags(), QStringLiteral("R1=0 R2=1 R3=0 R4=1"));
     QVERIFY(OtherFilesFixture::Snapshot::of(path) == file);
     QVERIFY(OtherFilesFixture::Snapshot::of(other) == named);
+}
+
+void TestResultsFiles::lateFaultAppliesNothing_data()
+{
+    // The file: R1 and R3 accepted, then 1000 rows of results this workstation does not hold,
+    // then the row below, then R2 refused. The flag column is text, so that a flag can be no
+    // number. `fault` is what the error says; empty when the file is a good one.
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a flag that is no number, late") << "(" + uuid(R4) + ", 'x')" << "row 1003 of TSRESULT";
+    QTest::newRow("no id, late") << "(null, '1')" << "row 1003 of TSRESULT has no result id";
+    QTest::newRow("the program database refuses a late row") << "(" + uuid(R4) + ", '0')" << "LATE_REFUSAL";
+    QTest::newRow("no fault") << "(" + uuid(R4) + ", '1')" << "";
+}
+
+// The rows are applied while the file is read, many batches of the reader before the fault;
+// every one of them is undone when a later row fails, wherever the fault lies.
+void TestResultsFiles::lateFaultAppliesNothing()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, fault);
+    const QString path = folder() + QStringLiteral("/answers.vma");
+    QStringList sql{QStringLiteral("create table TSRESULT (ID char(16) character set octets, ACPTD varchar(10))"),
+                    QStringLiteral("insert into TSRESULT values (%1, '1')").arg(uuid(R1)),
+                    QStringLiteral("insert into TSRESULT values (%1, '1')").arg(uuid(R3)),
+                    QStringLiteral("create table DIGITS (N integer)")};
+    for (int d = 0; d < 10; ++d)
+        sql << QStringLiteral("insert into DIGITS values (%1)").arg(d);
+    sql << QStringLiteral("insert into TSRESULT select char_to_uuid('CCCCCCCC-0000-4000-8000-' || "
+                          "lpad(a.n * 100 + b.n * 10 + c.n, 12, '0')), '1' from DIGITS a, DIGITS b, DIGITS c")
+        << QStringLiteral("insert into TSRESULT values ") + row
+        << QStringLiteral("insert into TSRESULT values (%1, '0')").arg(uuid(R2));
+    makeDatabase(path, sql);
+    if (fault == QLatin1String("LATE_REFUSAL")) {
+        exec(QStringLiteral("create exception LATE_REFUSAL 'refused'"));
+        exec(QStringLiteral("create trigger TSRESULT_LATE for TSRESULT before update as begin "
+                            "if (new.id = %1) then exception LATE_REFUSAL; end").arg(uuid(R4)));
+    }
+    const auto dropTrigger = qScopeGuard([&] {
+        if (fault == QLatin1String("LATE_REFUSAL")) {
+            exec(QStringLiteral("drop trigger TSRESULT_LATE"));
+            exec(QStringLiteral("drop exception LATE_REFUSAL"));
+        }
+    });
+    if (fault.isEmpty()) {
+        QCOMPARE(applyAnswersFile(m_reader, path, program()), 1004);
+        QCOMPARE(flags(), QStringLiteral("R1=1 R2=0 R3=1 R4=1"));
+        return;
+    }
+    try {
+        applyAnswersFile(m_reader, path, program());
+        QFAIL("the file was accepted");
+    } catch (const FbError &e) {
+        QVERIFY2(e.text().contains(fault), qPrintable(e.text()));
+    }
+    QVERIFY(!m_reader.isOpen());
+    QCOMPARE(flags(), QStringLiteral("R1=0 R2=1 R3=0 R4=1"));
 }
 
 void TestResultsFiles::roundTripThroughIsql()
@@ -588,7 +860,7 @@ void TestResultsFiles::roundTripThroughIsql()
     QVERIFY2(out.contains(QLatin1String("rows=3")), qPrintable(out));
 
     // The results file comes back as the answers file.
-    applyAnswerFlags(program(), readAnswersFile(m_reader, path));
+    applyAnswersFile(m_reader, path, program());
     QCOMPARE(flags(), QStringLiteral("R1=1 R2=0 R3=1 R4=1"));
 }
 
