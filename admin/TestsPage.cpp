@@ -142,6 +142,7 @@ void TformUserData::sButton1Click()
     m_ui->sPageControl1->setCurrentWidget(m_ui->tbshResultList);
     LoadTestResultList(QString(), QString(), QString());
     // The start button is out of view now: the focus goes to the journal that shows the result.
+    activateWindow();
     m_ui->sDBGrid2->setFocus(Qt::OtherFocusReason);
 }
 

@@ -221,6 +221,7 @@ void TformUserData::FormActivate()
     // The examinee starts on the start button; otherwise the focus is in the tests list.
     // Either shows its focus at once, as after Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    activateWindow();   // the keys come back here from the login (also without a window manager)
     if (u->sButton1->isEnabled())
         u->sButton1->setFocus(Qt::OtherFocusReason);
     else

@@ -246,9 +246,11 @@ void TestExcelStatement::openerOutcome()
     formUserData->ui()->btnVedExcel->click();
     QCOMPARE(journal()->recordCount(), 5);   // the statement has returned and re-applied the journal
     if (!script.isEmpty()) {
-        QTRY_VERIFY(QFile::exists(marker));
-        QFile asked(marker);
-        QTRY_VERIFY(asked.open(QIODevice::ReadOnly) && asked.readAll() == workFile().toUtf8());
+        const auto asked = [&marker] {
+            QFile f(marker);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QTRY_COMPARE(asked(), QFileInfo(workFile()).absoluteFilePath());
     }
     if (said) {
         QTRY_COMPARE(MsgBox::shown().size(), 1);
