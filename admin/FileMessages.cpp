@@ -1,6 +1,7 @@
 #include "FileMessages.h"
 
 #include "Messages.h"
+#include "Notices.h"
 #include "unitSettings.h"
 
 #include <QDir>
@@ -27,9 +28,8 @@ void Missing(const QString &path)
 
 void NoViewer(const QString &path)
 {
-    show(QStringLiteral("Тізімдеме «%1» файлына сақталды, бірақ компьютерде оны ашатын бағдарлама жоқ. Файлды өзіңіз ашыңыз."),
-         QStringLiteral("Ведомость сохранена в файл «%1», но на компьютере нет программы, которая его откроет. Откройте файл вручную."),
-         path);
+    Messages::ShowText(Notices::Text("NoViewer").arg(QDir::toNativeSeparators(path)), QStringLiteral("Attention"),
+                       MsgBox::Icon::Warning, false);
 }
 
 void Failed(const QString &path, const QString &reason)

@@ -8,7 +8,7 @@ namespace FileMessages {
 
 // The file is not there.
 void Missing(const QString &path);
-// The file was written, but the desktop has no program that opens it.
+// The file was written, but no program of the desktop opened it.
 void NoViewer(const QString &path);
 // The file could not be read or written; `reason` says why.
 void Failed(const QString &path, const QString &reason);

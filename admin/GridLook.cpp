@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QFont>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 void StyleDataGrid(QTableView *grid)
@@ -23,6 +24,21 @@ void StyleDataGrid(QTableView *grid)
     h->setSectionsMovable(true);
     h->setSectionResizeMode(QHeaderView::Interactive);
     h->setFixedHeight(40);
+}
+
+void KeepCurrentCellShown(QTableView *grid)
+{
+    const QModelIndex cur = grid->currentIndex();
+    if (!cur.isValid() || !grid->isColumnHidden(cur.column()))
+        return;
+    const QHeaderView *h = grid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!grid->isColumnHidden(c)) {
+            grid->selectionModel()->setCurrentIndex(cur.sibling(cur.row(), c), QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
 }
 
 ControlsSuspended::ControlsSuspended(FbDataSet *ds) : m_ds(ds)

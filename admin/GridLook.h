@@ -7,6 +7,10 @@ class QTableView;
 // moved, whole rows selected.
 void StyleDataGrid(QTableView *grid);
 
+// Moves the grid's current cell out of a hidden column into the first shown one of its row
+// (the row stays current and selected), so that the focus shows on a cell a person sees.
+void KeepCurrentCellShown(QTableView *grid);
+
 // Suspends the display of a dataset's bound controls for a scope (a walk over its rows).
 class ControlsSuspended
 {

@@ -96,6 +96,8 @@ void TformUserData::LoadTestResultList(const QString &DateBeg, const QString &Da
 {
     dtmdFireBird->fbdsTestResult->setDisplayFormat(QStringLiteral("PROCESSDATE"), QStringLiteral("dd.MM.yyyy hh:mm AP"));
     OpenTestResults(CurrentMemberId, DateBeg, DateEnd, ResList);
+    // A reload clears every tick, so the select-all toggle's next click ticks again.
+    m_ui->sDBGrid2->setProperty("Tag", 0);
     SetupResultGrid();
 }
 
@@ -127,6 +129,7 @@ void TformUserData::SetupResultGrid()
         m_resultSortOrder = ResultListOrder;
     }
     ShowSortMarker(grid, model, m_resultSortField, m_resultSortMarker);
+    KeepCurrentCellShown(grid);
 }
 
 void TformUserData::ReapplyDateFilter()
@@ -172,17 +175,22 @@ void TformUserData::sDBGrid2TitleClick(int column)
     const int row = ds->row();
 
     if (field.compare(kTick, Qt::CaseInsensitive) == 0) {
-        // The select-all toggle: ticks every row, the next click unticks every row.
+        // The select-all toggle follows the ticks: it unticks every row when every row is
+        // ticked, and ticks every row otherwise (after a reload, after a report, after ticks
+        // set one by one), so its click never leaves the ticks as they were.
         QWidget *grid = m_ui->sDBGrid2;
-        const bool on = tagOf(grid) == 0;
+        bool on = false;
         {
             ControlsSuspended suspended(ds);
+            for (ds->first(); !ds->eof() && !on; ds->next())
+                on = !isTicked(ds);
             for (ds->first(); !ds->eof(); ds->next())
-                setTick(ds, on);
+                if (isTicked(ds) != on)
+                    setTick(ds, on);
             if (row >= 0)
                 ds->setRow(row);
         }
-        grid->setProperty("Tag", tagOf(grid) == 0 ? 1 : 0);
+        grid->setProperty("Tag", on ? 1 : 0);
         // The tick column sorts nothing: the sort marker stays where it was.
         ShowSortMarker(m_ui->sDBGrid2, model, m_resultSortField, m_resultSortMarker);
         return;

@@ -94,6 +94,7 @@ void TformUserData::SetupTestGrid()
         }
     }
     ShowSortMarker(grid, model, m_testSortField, m_testSortMarker);
+    KeepCurrentCellShown(grid);
 }
 
 bool TformUserData::SelectCurrentTest()
@@ -140,6 +141,9 @@ void TformUserData::sButton1Click()
     formMain->exec();
     m_ui->sPageControl1->setCurrentWidget(m_ui->tbshResultList);
     LoadTestResultList(QString(), QString(), QString());
+    // The start button is out of view now: the focus goes to the journal that shows the result.
+    activateWindow();
+    m_ui->sDBGrid2->setFocus(Qt::OtherFocusReason);
 }
 
 void TformUserData::btnChangeTestStateClick()

@@ -1,6 +1,9 @@
 #include "unitUserData.h"
 
 #include "CenteredCellDelegate.h"
+#include "DocumentViewer.h"
+#include "FileMessages.h"
+#include "KeyboardAccess.h"
 #include "Maximize.h"
 #include "Messages.h"
 #include "MsExcel.h"
@@ -19,7 +22,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTimer>
 
 TformUserData *formUserData = nullptr;
@@ -41,6 +46,7 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
     // Every template reads its rows through the one adapter.
     frxReport1.setDataSet(&frxDBDataset1);
     ConnectHandlers();
+    SetupKeyboard();
     RegisterLanguageWindow(this);
 
     // The result storage reloads the journal of the role after every stored result.
@@ -48,6 +54,9 @@ TformUserData::TformUserData(QWidget *parent) : QMainWindow(parent), m_ui(std::m
         if (formUserData)
             formUserData->LoadTestResultList(DateBeg, DateEnd, ResList);
     };
+    // The desktop's opener answers after the Excel statement has returned: a statement that
+    // no program opened is said then, naming the file.
+    DocumentViewer::setFailureHandler([](const QString &path) { FileMessages::NoViewer(path); });
     InitVariantImport();
     InitResultsFiles();
     InitResultSending();
@@ -58,6 +67,7 @@ TformUserData::~TformUserData()
 {
     LoadTestResultListHook = nullptr;
     SendResultHook = nullptr;
+    DocumentViewer::setFailureHandler(nullptr);
     DisconnectServerPage();
 }
 
@@ -87,6 +97,35 @@ void TformUserData::ConnectHandlers()
     connect(u->sSpeedButton1, &QAbstractButton::clicked, this, &TformUserData::sSpeedButton1Click);
     connect(u->sButton5, &QAbstractButton::clicked, this, &TformUserData::sButton5Click);
     connect(u->btnVedExcel, &QAbstractButton::clicked, this, &TformUserData::btnVedExcelClick);
+}
+
+void TformUserData::SetupKeyboard()
+{
+    Ui::formUserData *u = m_ui.get();
+    // Every button is reached by Tab and pressed by Enter or Space.
+    for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QToolButton *>(b) || qobject_cast<QPushButton *>(b))
+            KeyboardAccess::MakePressable(b);
+    }
+    // Tab leaves a grid for the next control; the arrows move inside it.
+    u->sDBGrid1->setTabKeyNavigation(false);
+    u->sDBGrid2->setTabKeyNavigation(false);
+    // The server log is read with the arrows and Page keys; its frame shows the focus.
+    u->sMemo1->setTabChangesFocus(true);
+    u->sMemo1->setStyleSheet(QStringLiteral("QPlainTextEdit:focus { border: 2px solid palette(highlight); }"));
+    // The pages' tab bar is hidden (the menu opens the pages): neither it nor the page
+    // control in its place may hold the focus, which would vanish there.
+    u->sPageControl1->setFocusPolicy(Qt::NoFocus);
+    u->sPageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // Header, menu, then the page in view (the controls of hidden pages are passed over).
+    KeyboardAccess::SetTabOrder({u->btbtLangKz, u->btbtLangRu, u->SpeedButton1, u->SpeedButton3, u->SpeedButton4,
+                                 u->btnExit,
+                                 u->sButton3, u->sBitBtn3, u->sButton1, u->btnChangeTestState, u->sDBGrid1,
+                                 u->sDateEdit1, u->sDateEdit2, u->sButton9, u->sButton10, u->bttnSendResult,
+                                 u->sSpeedButton1, u->sButton8, u->btnVedExcel, u->sButton4, u->sButton5,
+                                 u->SpeedButton11, u->SpeedButton12, u->sDBGrid2,
+                                 u->sCheckBox1, u->sEdit2, u->sSpinEdit2, u->sButton6,
+                                 u->sCheckBox3, u->sSpinEdit1, u->sButton2, u->sMemo1});
 }
 
 void TformUserData::showEvent(QShowEvent *e)
@@ -178,6 +217,15 @@ void TformUserData::FormActivate()
     }
 
     LoadTestResultList(QString(), QString(), QString());
+
+    // The examinee starts on the start button; otherwise the focus is in the tests list.
+    // Either shows its focus at once, as after Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    activateWindow();   // the keys come back here from the login (also without a window manager)
+    if (u->sButton1->isEnabled())
+        u->sButton1->setFocus(Qt::OtherFocusReason);
+    else
+        u->sDBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 // Closing the window, and the stop after a termination signal (StopOnTerminationSignal):

@@ -159,6 +159,8 @@ protected:
 
 private:
     void ConnectHandlers();
+    // Tab stops, Tab order and Enter on buttons.
+    void SetupKeyboard();
     void ConnectServerPage();
     void DisconnectServerPage();
     void BindGrid(QTableView *grid, DataSource *source, DataSetModel *&model);

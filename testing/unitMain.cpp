@@ -1,6 +1,7 @@
 #include "unitMain.h"
 #include "MonotonicClock.h"
 
+#include "KeyboardAccess.h"
 #include "Maximize.h"
 #include "Messages.h"
 #include "RadioGroup.h"
@@ -112,6 +113,17 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
         RadioGroup *rg = radioGroup(t);
         connect(rg, &RadioGroup::clicked, this, [this, rg](int) { sRadioGroup1Click(rg); });
     }
+    // From the keyboard: Tab runs "<<", ">>", the answer groups of the tasks on screen (each
+    // one stop: its chosen option, or its first), the finish button. The area holding the
+    // answer groups is no stop of its own (it would show no focus); a group reached by Tab
+    // is scrolled into view.
+    m_ui->sScrollBox1->setFocusPolicy(Qt::NoFocus);
+    KeyboardAccess::MakePressable(m_ui->sBitBtn3);
+    KeyboardAccess::MarkFocus(m_ui->sBitBtn2);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_ui->sScrollBox1->widget()->isAncestorOf(now))
+            m_ui->sScrollBox1->ensureWidgetVisible(now->parentWidget() ? now->parentWidget() : now, 0, 0);
+    });
     connect(m_ui->sBitBtn1, &QPushButton::clicked, this, &TformMain::sBitBtn1Click);
     connect(m_ui->sBitBtn2, &QPushButton::clicked, this, &TformMain::sBitBtn2Click);
     connect(m_ui->sBitBtn3, &QPushButton::clicked, this, &TformMain::sBitBtn3Click);
@@ -225,11 +237,8 @@ void TformMain::FormShow()
     Section(1).CurrentTaskGroup = 1;
     RecountAnswers();
     showCounters();
-    for (int t = 1; t <= MaxTasksPerGroup; ++t) {
-        RadioGroup *rg = radioGroup(t);
-        rg->setItemIndex(-1);
-        rg->button(0)->setFocusPolicy(Qt::StrongFocus);
-    }
+    for (int t = 1; t <= MaxTasksPerGroup; ++t)
+        radioGroup(t)->setItemIndex(-1);
     m_sittingOpen = true;
 
     const int c1 = Section(1).taskCount(), c2 = Section(2).taskCount(), c3 = Section(3).taskCount();
@@ -292,6 +301,7 @@ void TformMain::DecodeShowTask(TTaskBigGroups &ATaskBigGroup)
         m_ui->panlSound->hide();
         for (int t = 1; t <= MaxTasksPerGroup; ++t)
             radioGroup(t)->hide();
+        m_ui->sBitBtn2->setFocus(Qt::OtherFocusReason);
         m_ui->sGauge1->setMaximum(0);
         m_ui->sGauge1->setProgress(0);
         m_ui->sLabel1->setText(QString());
@@ -362,13 +372,20 @@ void TformMain::DecodeShowTask(TTaskBigGroups &ATaskBigGroup)
         rg->show();
         rg->setTitle(QString::number(task.Number));
         rg->setItemIndex(task.Answer);
-        if (task.Answer >= 0 && task.Answer < rg->count())
-            focusTarget = rg->button(task.Answer);
+        // The task's Tab stop is its chosen option, or its first; the arrows reach the others.
+        const int stop = task.Answer >= 0 && task.Answer < rg->count() ? task.Answer : 0;
+        for (int o = 0; o < rg->count(); ++o)
+            rg->button(o)->setFocusPolicy(o == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        if (t == 1)
+            focusTarget = rg->button(stop);
     }
     for (int t = group.TaskCount + 1; t <= MaxTasksPerGroup; ++t)
         radioGroup(t)->hide();
+    // The focus starts on the group's first task, shown as from the keyboard, so that Space
+    // answers the task on screen and Enter goes on to the next group.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (focusTarget)
-        focusTarget->setFocus();
+        focusTarget->setFocus(Qt::OtherFocusReason);
 
     m_ui->sGauge1->setMaximum(group.TimeMax);
     m_ui->sGauge1->setProgress(group.TimeSpent);

@@ -1,6 +1,7 @@
 #include "unitSplashMain.h"
 
 #include "Browser.h"
+#include "KeyboardAccess.h"
 #include "Maximize.h"
 #include "Messages.h"
 #include "Notices.h"
@@ -76,6 +77,12 @@ TformSplashMain::TformSplashMain(QWidget *parent) : QDialog(parent), m_ui(std::m
                        static_cast<QWidget *>(m_ui->Edit1)})
         w->installEventFilter(this);
     m_ui->Image2->installEventFilter(this);
+
+    // The buttons are reached by Tab after the fields and pressed by Enter or Space.
+    for (QAbstractButton *b : {m_ui->Button3, m_ui->SpeedButton18, m_ui->btbtLangKz, m_ui->btbtLangRu})
+        KeyboardAccess::MakePressable(b);
+    KeyboardAccess::SetTabOrder({m_ui->ComboBox5, m_ui->Edit5, m_ui->Edit6, m_ui->ComboBox1, m_ui->ComboBox2, m_ui->Edit1,
+                                 m_ui->Button3, m_ui->SpeedButton18, m_ui->btbtLangKz, m_ui->btbtLangRu});
 }
 
 TformSplashMain::~TformSplashMain() = default;

@@ -3,7 +3,9 @@
 #include "FbDataSet.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTableView>
 
 DataSetModel::DataSetModel(FbDataSet *dataSet, QObject *parent) : QAbstractTableModel(parent), m_ds(dataSet)
 {
@@ -168,7 +170,16 @@ void DataSetModel::syncViewToDataSet()
     if (cur.isValid() && cur.row() == row)
         return;
     m_syncing = true;
-    const int col = cur.isValid() ? cur.column() : 0;
+    int col = cur.isValid() ? cur.column() : 0;
+    // The current cell lies in a column the grid shows, so that its focus can be seen.
+    if (auto *table = qobject_cast<QTableView *>(m_view); table && table->isColumnHidden(col)) {
+        const QHeaderView *h = table->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v)
+            if (!table->isColumnHidden(h->logicalIndex(v))) {
+                col = h->logicalIndex(v);
+                break;
+            }
+    }
     m_view->selectionModel()->setCurrentIndex(index(row, qMax(0, col)),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = false;

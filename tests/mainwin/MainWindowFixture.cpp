@@ -205,6 +205,8 @@ bool Program::eventFilter(QObject *watched, QEvent *event)
             m_onLoginShown();
         Ui::formSplashMain *l = formSplashMain->ui();
         switch (m_login) {
+        case Login::Keyboard:
+            return;
         case Login::Cancel:
             l->SpeedButton18->click();
             return;

@@ -52,7 +52,8 @@ void insertJournalResults();
 // (the column is scrolled into view first when the grid has rows).
 void clickTitle(QTableView *grid, const QString &field);
 
-enum class Login { Administrator, Examinee, Cancel };
+// Keyboard: the callback of setOnLoginShown logs in (or leaves) by itself.
+enum class Login { Administrator, Examinee, Cancel, Keyboard };
 
 class Program : public QObject
 {

@@ -9,6 +9,7 @@
 #include "core/unitLang.h"
 #include "core/unitSettings.h"
 #include "db/DataSetModel.h"
+#include "report/ReportPreview.h"
 #include "support/TestEnv.h"
 #include "ui_formUserData.h"
 
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void dateEditsKeepTheirOrder();
     void ticksClearedByReload_data();
     void ticksClearedByReload();
+    void selectAllToggle_data();
     void selectAllToggle();
     void titleClicks();
     void sortMarkerAfterStoredResult();
@@ -320,28 +322,62 @@ void TestJournal::ticksClearedByReload()
     QCOMPARE(u->sGroupBox1->property("Tag").toInt(), reload == QLatin1String("clear") ? 0 : 1);
 }
 
+void TestJournal::selectAllToggle_data()
+{
+    QTest::addColumn<QStringList>("before");   // steps before the click on the tick title
+    QTest::addColumn<bool>("allTicked");       // after the click: every row ticked, or none
+    QTest::newRow("first click") << QStringList{} << true;
+    QTest::newRow("second click") << QStringList{"toggle"} << false;
+    QTest::newRow("after a reload") << QStringList{"toggle", "reload"} << true;
+    QTest::newRow("after the statement") << QStringList{"toggle", "statement"} << true;
+    QTest::newRow("after the certificate") << QStringList{"toggle", "certificate"} << true;
+    QTest::newRow("every row ticked by hand") << QStringList{"tick all"} << false;
+    QTest::newRow("one row ticked by hand") << QStringList{"tick R3"} << true;
+    QTest::newRow("unticked by hand after a toggle") << QStringList{"toggle", "untick R3"} << true;
+}
+
 void TestJournal::selectAllToggle()
 {
+    QFETCH(QStringList, before);
+    QFETCH(bool, allTicked);
     start(Login::Administrator);
+    // A report's preview closes at once.
+    ReportPreview::setShowHook([](ReportPreview &) {});
     QWidget *grid = formUserData->ui()->sDBGrid2;
     const QStringList all = rows();
+    for (const QString &step : before) {
+        if (step == QLatin1String("toggle"))
+            clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
+        else if (step == QLatin1String("reload"))
+            formUserData->LoadTestResultList(QString(), QString(), QString());
+        else if (step == QLatin1String("statement"))
+            formUserData->ui()->sButton8->click();
+        else if (step == QLatin1String("certificate"))
+            formUserData->ui()->sButton4->click();
+        else if (step == QLatin1String("tick all"))
+            tick(all);
+        else if (step == QLatin1String("tick R3"))
+            tick({"R3"});
+        else if (step == QLatin1String("untick R3")) {
+            DataSetModel *m = journalModel();
+            QVERIFY(m->setData(m->index(rows().indexOf(QStringLiteral("R3")), m->columnOf(QStringLiteral("BOOLEAN_IS_VICTIM"))),
+                               Qt::Unchecked, Qt::CheckStateRole));
+        }
+    }
+    ReportPreview::setShowHook(nullptr);
     makeCurrent(QStringLiteral("R5"));
     clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
-    QCOMPARE(ticked(), all);
+    QCOMPARE(ticked(), allTicked ? all : QStringList());
     QCOMPARE(current(), QStringLiteral("R5"));
-    QCOMPARE(grid->property("Tag").toInt(), 1);
+    QCOMPARE(grid->property("Tag").toInt(), allTicked ? 1 : 0);
     QCOMPARE(visibleColumns().size(), 12);   // the walk keeps the columns' set-up
-    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
-    QVERIFY(ticked().isEmpty());
-    QCOMPARE(grid->property("Tag").toInt(), 0);
-
-    // The toggle is not reset by a reload: after one, the next click unticks.
-    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
-    formUserData->LoadTestResultList(QString(), QString(), QString());
-    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
-    QVERIFY(ticked().isEmpty());
-    clickTitle(QStringLiteral("BOOLEAN_IS_VICTIM"));
-    QCOMPARE(ticked(), all);
+    if (allTicked) {
+        // What follows (the Excel statement, a report) takes every reportable row, not the
+        // current row alone.
+        QString list;
+        formUserData->CollectSelectedResults(false, list);
+        QCOMPARE(named(list), QStringLiteral("'R3', 'R5', 'R2'"));
+    }
 }
 
 void TestJournal::titleClicks()

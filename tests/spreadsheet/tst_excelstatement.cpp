@@ -15,6 +15,8 @@
 #include "ui_formUserData.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -79,6 +81,8 @@ private Q_SLOTS:
     void nothingReportable();
     void missingTemplate();
     void nothingOpensTheStatement();
+    void openerOutcome_data();
+    void openerOutcome();
 
 private:
     QString workFile() const { return DataDir + QStringLiteral("Results_last.xlsx"); }
@@ -108,6 +112,7 @@ void TestExcelStatement::init()
 void TestExcelStatement::cleanup()
 {
     m_program.reset();
+    DocumentViewer::setOpener(QString());
 }
 
 void TestExcelStatement::filledStatement()
@@ -263,6 +268,60 @@ void TestExcelStatement::nothingOpensTheStatement()
     // The statement is on disk, filled, for the user to open by hand.
     QCOMPARE(text(cellsOf(pycheck::readBack(workFile())), QStringLiteral("B2")), field(R3, "LASTNAME"));
     QCOMPARE(journal()->recordCount(), 5);
+}
+
+// The desktop's opener runs on its own and answers by its exit status after the statement
+// has returned; a failure within the watch is said, naming the file, and nothing else is.
+void TestExcelStatement::openerOutcome_data()
+{
+    QTest::addColumn<QString>("script");   // the opener's body; "$1" is the file; empty: none at all
+    QTest::addColumn<int>("watchMs");
+    QTest::addColumn<bool>("said");
+    QTest::newRow("no program for the file") << QStringLiteral("exit 3") << 0 << true;
+    QTest::newRow("the program failed") << QStringLiteral("exit 4") << 0 << true;
+    QTest::newRow("killed") << QStringLiteral("kill -9 $$") << 0 << true;
+    QTest::newRow("opened") << QStringLiteral("exit 0") << 0 << false;
+    QTest::newRow("the program ends later, failing") << QStringLiteral("sleep 1; exit 1") << 300 << false;
+    QTest::newRow("no opener on this computer") << QString() << 0 << true;
+}
+
+void TestExcelStatement::openerOutcome()
+{
+    QFETCH(QString, script);
+    QFETCH(int, watchMs);
+    QFETCH(bool, said);
+    const QString dir = m_env.root() + QStringLiteral("/opener-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    QVERIFY(QDir().mkpath(dir));
+    const QString marker = dir + QStringLiteral("/asked");
+    QString opener = dir + QStringLiteral("/no-such-opener");
+    if (!script.isEmpty()) {
+        opener = dir + QStringLiteral("/opener");
+        QFile f(opener);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n").arg(marker, script).toUtf8());
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    DocumentViewer::setCapture(false);
+    DocumentViewer::setOpener(opener, watchMs);
+    tick({R3});
+    formUserData->ui()->btnVedExcel->click();
+    QCOMPARE(journal()->recordCount(), 5);   // the statement has returned and re-applied the journal
+    if (!script.isEmpty()) {
+        const auto asked = [&marker] {
+            QFile f(marker);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QTRY_COMPARE(asked(), QFileInfo(workFile()).absoluteFilePath());
+    }
+    if (said) {
+        QTRY_COMPARE(MsgBox::shown().size(), 1);
+        QVERIFY(MsgBox::shown().first().text.contains(workFile()));
+    } else {
+        // Long enough for the opener to have ended and its end to have been handled.
+        QTest::qWait(watchMs + 1500);
+        QVERIFY2(MsgBox::shown().isEmpty(), qPrintable(MsgBox::shown().isEmpty() ? QString() : MsgBox::shown().first().text));
+    }
 }
 
 int main(int argc, char **argv)

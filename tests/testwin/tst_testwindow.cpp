@@ -387,14 +387,14 @@ void TstTestWindow::answeringAndCounters()
     QCOMPARE(Section(2).group(1).task(1).Answer, 1);
     QCOMPARE(Section(2).group(1).task(3).Answer, 0);
 
-    // Shown again: the options come back, the focus on the last answered task's choice.
+    // Shown again: the options come back, the focus on the first task's choice.
     formMain->sBitBtn1Click();
     formMain->activateWindow();
     formMain->sBitBtn2Click();
     QCOMPARE(answerGroup(1)->itemIndex(), 1);
     QCOMPARE(answerGroup(2)->itemIndex(), 3);
     QCOMPARE(answerGroup(3)->itemIndex(), 0);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(answerGroup(3)->button(0)));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(answerGroup(1)->button(1)));
 }
 
 void TstTestWindow::laterAnswerGroupsAddressTheirTasks()

@@ -333,13 +333,15 @@ void TstWindowLayout::designState_data()
     row("formSplashMain", "Panel7", "minimumSize", QSize(698, 503));
     row("formSplashMain", "Panel7", "maximumSize", QSize(698, 503));
     row("formSplashMain", "Panel7", "plain", true);
+    // The speed buttons take the focus from the keyboard only.
     for (const char *b : {"btbtLangKz", "btbtLangRu", "SpeedButton18", "Button3"})
-        row("formSplashMain", b, "focusPolicy", int(Qt::NoFocus));
+        row("formSplashMain", b, "focusPolicy", int(Qt::TabFocus));
     // Test window.
     row("formMain", "panlSound", "hidden", true);
     row("formMain", "RichView1", "hidden", false);
     row("formMain", "sBitBtn2", "default", true);
-    row("formMain", "sBitBtn3", "focusPolicy", int(Qt::NoFocus));
+    row("formMain", "sBitBtn3", "focusPolicy", int(Qt::TabFocus));
+    row("formMain", "sScrollBox1", "focusPolicy", int(Qt::NoFocus));
     row("formMain", "RichView1", "readOnly", true);
     row("formMain", "RichViewEdit1", "readOnly", true);
     row("formMain", "RichView1", "focusPolicy", int(Qt::ClickFocus));
@@ -381,7 +383,9 @@ void TstWindowLayout::designState_data()
     row("formUserData", "sPageControl1", "tabsHidden", true);
     for (const char *b : {"btbtLangKz", "btbtLangRu", "SpeedButton1", "SpeedButton3", "SpeedButton4", "btnExit",
                           "sSpeedButton1", "SpeedButton11", "SpeedButton12"})
-        row("formUserData", b, "focusPolicy", int(Qt::NoFocus));
+        row("formUserData", b, "focusPolicy", int(Qt::TabFocus));
+    row("formUserData", "sDBGrid1", "tabKeyNavigation", false);
+    row("formUserData", "sDBGrid2", "tabKeyNavigation", false);
 }
 
 void TstWindowLayout::designState()
@@ -420,10 +424,12 @@ void TstWindowLayout::pages()
     QCOMPARE(tabs->currentIndex(), 0);
 }
 
-// Role first, then the examinee fields in reading order, then the password.
+// Role first, then the examinee fields in reading order, then the password, then the
+// buttons.
 void TstWindowLayout::loginTabOrder()
 {
-    const QStringList order = {"ComboBox5", "Edit5", "Edit6", "ComboBox1", "ComboBox2", "Edit1"};
+    const QStringList order = {"ComboBox5", "Edit5", "Edit6", "ComboBox1", "ComboBox2", "Edit1",
+                               "Button3", "SpeedButton18", "btbtLangKz", "btbtLangRu"};
     for (int i = 0; i + 1 < order.size(); ++i) {
         QWidget *from = formSplashMain->findChild<QWidget *>(order[i]);
         QVERIFY(from);
