@@ -1,5 +1,7 @@
 #include "ResultsExport.h"
 
+#include "Notices.h"
+
 #include "ColumnClass.h"
 #include "FileConnection.h"
 #include "db/FbDatabase.h"
@@ -67,7 +69,7 @@ QList<QByteArray> idKeys(const QStringList &ids)
     for (const QString &id : ids) {
         const QString text = id.trimmed();
         if (!ColumnClass::isIdText(text))
-            throw FbError(QStringLiteral("\"%1\" is not a result or examinee id").arg(id));
+            throw FbError(Notices::Text("ExportBadId").arg(id));
         const QByteArray key = QUuid(text).toRfc4122();
         if (!seen.contains(key)) {
             seen.insert(key);
@@ -104,20 +106,17 @@ void ResultsExport::run(const QString &fileName, const QVector<Table> &tables)
     const QString target = resolvedTarget(fileName);
     for (const QString &inUse : FbDatabase::connectedPaths())
         if (sameFile(target, inUse))
-            throw FbError(QStringLiteral("The file \"%1\" is a database the program is working with; a results file "
-                                         "cannot be written over it. Choose another file name.")
-                              .arg(QDir::toNativeSeparators(fileName)));
+            throw FbError(Notices::Text("ExportOverWorking").arg(QDir::toNativeSeparators(fileName)));
 
     // Said in words here, where the engine would name the temporary file instead.
     const QFileInfo folder(QFileInfo(target).absolutePath());
     if (!folder.isDir())
-        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: the folder \"%2\" does not exist.")
+        throw FbError(Notices::Text("ExportNoFolder")
                           .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(folder.filePath())));
     if (QFileInfo(target).isDir())
-        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: a folder has that name.")
-                          .arg(QDir::toNativeSeparators(fileName)));
+        throw FbError(Notices::Text("ExportIsFolder").arg(QDir::toNativeSeparators(fileName)));
     if (!folder.isWritable())
-        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: the folder \"%2\" is not writable.")
+        throw FbError(Notices::Text("ExportFolderReadOnly")
                           .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(folder.filePath())));
 
     const QString temp = temporaryName(target);
@@ -126,7 +125,7 @@ void ResultsExport::run(const QString &fileName, const QVector<Table> &tables)
         // The finished file takes the target's place in one step: a reader sees the old file
         // or the new one, never a part.
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-            throw FbError(QStringLiteral("The results file cannot be saved as \"%1\": %2")
+            throw FbError(Notices::Text("ExportCannotSave")
                               .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
         m_file.close();

@@ -5,15 +5,17 @@
 #include "AnswersFile.h"
 #include "FileDialog.h"
 #include "FileNames.h"
+#include "Notices.h"
 #include "SqlList.h"
 #include "ui_formUserData.h"
 #include "unitFireBird.h"
 
 namespace {
 
-const QString kResultsFilter = QStringLiteral("Velmora results (*.vmr)");
+// The dialogs' filters, in the interface language.
+QString resultsFilter() { return Notices::Text("ResultsFileFilter"); }
 const QString kResultsSuffix = QStringLiteral("vmr");
-const QString kAnswersFilter = QStringLiteral("Velmora answers (*.vma)");
+QString answersFilter() { return Notices::Text("AnswersFileFilter"); }
 const QString kAnswersSuffix = QStringLiteral("vma");
 
 // The id texts of a list of quoted ids.
@@ -35,7 +37,7 @@ void TformUserData::InitResultsFiles()
 
 void TformUserData::SpeedButton11Click()
 {
-    const QString fileName = FileDialog::getSaveFileName(this, QString(), QString(), kResultsFilter);
+    const QString fileName = FileDialog::getSaveFileName(this, QString(), QString(), resultsFilter());
     if (fileName.isEmpty())
         return;
     QString results, members;
@@ -60,7 +62,7 @@ void TformUserData::ToFIBFromFIB(const QString &FIBDBFileName, const QVector<Res
 
 void TformUserData::SpeedButton12Click()
 {
-    const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), kAnswersFilter);
+    const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), answersFilter());
     if (fileName.isEmpty())
         return;
     ImportResult(WithDefaultSuffix(fileName, kAnswersSuffix, true));

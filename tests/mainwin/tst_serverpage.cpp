@@ -2,6 +2,7 @@
 // the port that cannot be listened on, and the result server's behaviour where it depends on
 // the GUI thread (stores that cannot begin, coalesced journal reloads, the log in sMemo1) or
 // on its limits (the deadline of a request, the cap on connections, the module stop).
+#include "Notices.h"
 #include "Browser.h"
 #include "HarnessClient.h"
 #include "MainWindowFixture.h"
@@ -213,7 +214,8 @@ void TestServerPage::storeThatCannotBeginIsNotAnswered()
     client.join();
     QVERIFY(ex.closed);
     QCOMPARE(ex.reply, QByteArray());
-    QTRY_VERIFY(ui()->sMemo1->toPlainText().contains(QStringLiteral("Not stored: The program was too busy to take the call in time")));
+    QTRY_VERIFY(ui()->sMemo1->toPlainText().contains(
+        Notices::Text("ServerNotStored").arg(Notices::Text("ServerBusy"))));
     QCOMPARE(StoredCount(record.value(QStringLiteral("RESID"))), 0);
     // Once the GUI thread is free again the same post goes through.
     QCOMPARE(SendWhileServing(port, ValidPost(port, record)).Status(), 200);
