@@ -191,8 +191,8 @@ void TestServerPage::portInUseIsReported()
     ui()->sCheckBox3->click();
     ::close(holder);
     QCOMPARE(MsgBox::shown().size(), 1);
-    QVERIFY2(MsgBox::shown()[0].text.contains(QString::fromLocal8Bit(std::strerror(EADDRINUSE))), qPrintable(MsgBox::shown()[0].text));
-    QVERIFY(MsgBox::shown()[0].text.contains(QString::number(port)));
+    // Said in the interface language, naming the port.
+    QCOMPARE(MsgBox::shown()[0].text, Notices::Text("ServerPortInUse").arg(port));
     QCOMPARE(MsgBox::shown()[0].caption, GlobalTexts.value(QStringLiteral("ErrorCaption")));
     QCOMPARE(MsgBox::shown()[0].icon, MsgBox::Icon::Error);
     QVERIFY(!ui()->sCheckBox3->isChecked());
