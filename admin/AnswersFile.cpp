@@ -1,8 +1,11 @@
 #include "AnswersFile.h"
 
+#include "Notices.h"
+
 #include "ColumnClass.h"
 #include "FileConnection.h"
 #include "FileTables.h"
+#include "foreigndb/ForeignDbError.h"
 #include "foreigndb/ForeignDbReader.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
@@ -62,7 +65,7 @@ std::optional<int> wholeNumber(const FbField &f)
 // The flag's value for a message, shortened when long.
 QString shown(const FbField &f)
 {
-    QString t = f.kind() == FbFieldKind::Blob || f.kind() == FbFieldKind::Octets ? QStringLiteral("(binary data)")
+    QString t = f.kind() == FbFieldKind::Blob || f.kind() == FbFieldKind::Octets ? Notices::Text("BinaryData")
                                                                                   : f.asString();
     if (t.size() > 60)
         t = t.left(60) + QStringLiteral("...");
@@ -71,24 +74,60 @@ QString shown(const FbField &f)
 
 } // namespace
 
+namespace {
+
+int applyFlags(ForeignDbReader &file, const QString &fileName, FbDatabase &db);
+
+// Why a file from elsewhere could not be read, in the user's words and naming the file; the
+// reader's own text follows for the details.
+const char *failureKey(ForeignDbError::Kind kind)
+{
+    switch (kind) {
+    case ForeignDbError::Kind::NotRegularFile: return "AnswersNotRegular";
+    case ForeignDbError::Kind::CannotRead: return "AnswersCannotRead";
+    case ForeignDbError::Kind::TimedOut: return "AnswersTimedOut";
+    case ForeignDbError::Kind::ReaderFailed: return "AnswersReaderFailed";
+    case ForeignDbError::Kind::OtherFiles: return "AnswersOtherFiles";
+    case ForeignDbError::Kind::Engine: break;
+    }
+    return "AnswersDamaged";
+}
+
+} // namespace
+
 int applyAnswersFile(ForeignDbReader &file, const QString &fileName, FbDatabase &db)
 {
-    const QString where = QStringLiteral("The answers file \"%1\"").arg(QDir::toNativeSeparators(fileName));
+    try {
+        return applyFlags(file, fileName, db);
+    } catch (const ForeignDbError &e) {
+        throw FbError(Notices::Text(failureKey(e.kind())).arg(QDir::toNativeSeparators(fileName))
+                          + QStringLiteral("\n\n") + e.text(),
+                      e.codes());
+    }
+}
+
+namespace {
+
+int applyFlags(ForeignDbReader &file, const QString &fileName, FbDatabase &db)
+{
+    // Every text names the file; values read from the file are put in by one arg() each time,
+    // so a "%1" inside them stays as it is.
+    const QString where = QDir::toNativeSeparators(fileName);
     file.open(fileName, FileConnection::Password);
     const auto closer = qScopeGuard([&file] { file.close(); });
 
     const QStringList columns = FileTables::columnNames(file, kTable);
     if (columns.isEmpty())
-        throw FbError(where + QStringLiteral(" has no table TSRESULT."));
+        throw FbError(Notices::Text("AnswersNoTable").arg(where));
     for (const char *needed : {"ID", "ACPTD"})
         if (!columns.contains(QLatin1String(needed)))
-            throw FbError(where + QStringLiteral(": its table TSRESULT has no column %1.").arg(QLatin1String(needed)));
+            throw FbError(Notices::Text("AnswersNoColumn").arg(where, QLatin1String(needed)));
     FileTables::checkStoredTable(file, kTable, {QStringLiteral("ID"), QStringLiteral("ACPTD")});
 
     // The ids must be the 16-byte ids of the program database before they are read as text.
     file.execute(QStringLiteral("select first 0 ID from TSRESULT"));
     if (file.columns().value(0).columnClass() != FbColumnClass::Id)
-        throw FbError(where + QStringLiteral(": the column ID of TSRESULT does not hold 16-byte result ids."));
+        throw FbError(Notices::Text("AnswersBadIdColumn").arg(where));
 
     // Each row is checked and applied as it arrives. The transaction is committed only after
     // the last row: a fault in any row, or a reader that fails half-way, leaves the function
@@ -101,18 +140,14 @@ int applyAnswersFile(ForeignDbReader &file, const QString &fileName, FbDatabase 
         ++row;
         const FbField &id = file.field(0);
         if (id.isNull() || !ColumnClass::isIdText(id.asString()))
-            throw FbError(where + QStringLiteral(": row %1 of TSRESULT has no result id.").arg(row));
+            throw FbError(Notices::Text("AnswersNoId").arg(where, QString::number(row)));
         const FbField &flag = file.field(1);
         const std::optional<int> accepted = wholeNumber(flag);
         if (!accepted) {
             if (flag.isNull())
-                throw FbError(where + QStringLiteral(": row %1 of TSRESULT (result %2) has no flag ACPTD.")
-                                          .arg(row)
-                                          .arg(id.asString()));
-            throw FbError(where + QStringLiteral(": the flag ACPTD of row %1 of TSRESULT (result %2) is not a whole "
-                                                 "number: \"%3\".")
-                                      .arg(row)
-                                      .arg(id.asString(), shown(flag)));
+                throw FbError(Notices::Text("AnswersNoFlag").arg(where, QString::number(row), id.asString()));
+            throw FbError(
+                Notices::Text("AnswersBadFlag").arg(where, QString::number(row), id.asString(), shown(flag)));
         }
         update.setParam(QStringLiteral("ACPTD"), *accepted);
         update.setParam(QStringLiteral("ID"), id.asString().toUpper());
@@ -122,3 +157,5 @@ int applyAnswersFile(ForeignDbReader &file, const QString &fileName, FbDatabase 
         tr.commit();
     return row;
 }
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "ColumnClass.h"
 
+#include "Notices.h"
+
 #include "db/FbError.h"
 #include "db/FbStatement.h"
 
@@ -82,9 +84,7 @@ QString columnType(const FbColumn &column)
             return QStringLiteral(" BOOLEAN");
         break;
     }
-    throw FbError(QStringLiteral("The column %1 has a type (%2) that a results file cannot hold")
-                      .arg(column.name)
-                      .arg(column.sqlType));
+    throw FbError(Notices::Text("ColumnNoResultsType").arg(column.name, QString::number(column.sqlType)));
 }
 
 QVariant copyValue(const FbField &field)

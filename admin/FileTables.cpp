@@ -1,5 +1,7 @@
 #include "FileTables.h"
 
+#include "Notices.h"
+
 #include "db/FbError.h"
 #include "foreigndb/ForeignDbReader.h"
 
@@ -35,7 +37,7 @@ void checkStoredTable(ForeignDbReader &file, const QString &table, const QString
         return;
     const bool stored = file.field(0).asInteger() == 0 && file.field(1).isNull() && file.field(2).isNull();
     if (!stored)
-        throw FbError(QStringLiteral("%1 of the file %2 is not a table of stored rows").arg(name, shown));
+        throw FbError(Notices::Text("FileNotStoredTable").arg(name, shown));
 
     for (; !file.eof(); file.next()) {
         if (file.field(3).isNull())
@@ -43,8 +45,7 @@ void checkStoredTable(ForeignDbReader &file, const QString &table, const QString
         const QString computed = file.field(3).asString().trimmed();
         for (const QString &c : columns)
             if (c.compare(computed, Qt::CaseInsensitive) == 0)
-                throw FbError(QStringLiteral("Column %1 of %2 in the file %3 is computed, not stored")
-                                  .arg(computed, name, shown));
+                throw FbError(Notices::Text("FileComputedColumn").arg(computed, name, shown));
     }
 }
 

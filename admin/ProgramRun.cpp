@@ -10,6 +10,7 @@
 #include "foreigndb/PrivateCopy.h"
 #include "core/unitLang.h"
 #include "core/unitSettings.h"
+#include "exchange/HttpPost.h"
 #include "exchange/ServerMemory.h"
 #include "exchange/http.h"
 #include "unitUserData.h"
@@ -39,6 +40,8 @@ std::unique_ptr<QLockFile> AcquireInstanceLock()
 
 // How long the objects (the data module releasing the working database) may take to go.
 constexpr int kReleaseLimitMs = 10000;
+// How long a post still under way may delay the end of the program.
+constexpr int kPostGraceMs = 2000;
 
 // Module stops, in reverse order of their start: the result server (its threads joined),
 // the settings (written), the language texts last.
@@ -91,6 +94,9 @@ int RunProgram(int argc, char *argv[], const std::function<void()> &started)
 
     // No call from a server thread reaches a window from here on.
     GuiCall::beginShutdown();
+    // A result posted right after its test may still be on its way: it gets a moment to
+    // arrive, then it is broken off (it stays stored, to be sent from the journal).
+    HttpPost::FinishBackgroundPosts(kPostGraceMs);
     // The settings are written before the database is let go: the engine may never return
     // from releasing a damaged database, and then the process is ended below. The result
     // server's threads are joined first, before anything they use goes.

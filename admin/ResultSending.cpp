@@ -5,6 +5,7 @@
 #include "Browser.h"
 #include "Messages.h"
 #include "ResultUpload.h"
+#include "SendProgress.h"
 #include "ui_formUserData.h"
 #include "unitConnector.h"
 #include "unitFireBird.h"
@@ -37,11 +38,13 @@ void TformUserData::InitResultSending()
     connect(u->sButton6, &QAbstractButton::clicked, this, &TformUserData::sButton6Click);
     connect(u->bttnSendResult, &QAbstractButton::clicked, this, &TformUserData::bttnSendResultClick);
 
-    // The result storage posts every result right after its test when sending is on.
+    // The result storage posts every result right after its test when sending is on. The
+    // examinee does not wait for the main computer: the result is stored already, and a post
+    // that fails leaves it to be sent from the journal.
     SendResultHook = [](const QString &ResultId, const QString &Ans1, const QString &Ans2, const QString &Ans3,
                         const QString &Keys1, const QString &Keys2, const QString &Keys3, int Ball1, int Ball2,
                         int Ball3) {
-        return SendResult(ResultId, Ans1, Ans2, Ans3, Keys1, Keys2, Keys3, Ball1, Ball2, Ball3);
+        return SendResultInBackground(ResultId, Ans1, Ans2, Ans3, Keys1, Keys2, Keys3, Ball1, Ball2, Ball3);
     };
 }
 
@@ -71,10 +74,12 @@ void TformUserData::bttnSendResultClick()
     int ticked = 0, sent = 0;
     QString failure;
     {
-        WaitCursor cursor;
         QString resultList, memberList;
-        if (!CollectTickedResults(resultList, memberList, ticked))
-            return;
+        {
+            WaitCursor cursor;
+            if (!CollectTickedResults(resultList, memberList, ticked))
+                return;
+        }
 
         FbDataSet *process = dtmdFireBird->fbtbProcess;
         struct Closer
@@ -82,11 +87,18 @@ void TformUserData::bttnSendResultClick()
             FbDataSet *ds;
             ~Closer() { ds->close(); }
         } closer{process};
-        OpenProcessData(resultList);
+        {
+            WaitCursor cursor;
+            OpenProcessData(resultList);
+        }
         // Posted in the order the analysis dataset gives them; the first failure ends the
         // run. A ticked result without its examinee is not in that dataset and not posted.
+        // The progress window may break the run off at any moment.
+        SendProgress progress(this, process->recordCount());
         for (process->first(); !process->eof(); process->next()) {
-            if (!SendProcessRow(*process, &failure))
+            progress.setDone(sent);
+            const QByteArray body = ProcessRowBody(*process, &failure);
+            if (body.isEmpty() || !progress.post(body, failure))
                 break;
             ++sent;
         }

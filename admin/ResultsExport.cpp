@@ -82,7 +82,7 @@ QList<QByteArray> idKeys(const QStringList &ids)
     for (const QString &id : ids) {
         const QString text = id.trimmed();
         if (!ColumnClass::isIdText(text))
-            throw FbError(QStringLiteral("\"%1\" is not a result or examinee id").arg(id));
+            throw FbError(Notices::Text("ExportBadId").arg(id));
         const QByteArray key = QUuid(text).toRfc4122();
         if (!seen.contains(key)) {
             seen.insert(key);
@@ -122,23 +122,19 @@ void ResultsExport::run(const QString &fileName, const QVector<Table> &tables)
         throw FbError(Notices::Text("ResultsLinkLoop").arg(shown));
     for (const QString &inUse : FbDatabase::connectedPaths())
         if (sameFile(target, inUse))
-            throw FbError(QStringLiteral("The file \"%1\" is a database the program is working with; a results file "
-                                         "cannot be written over it. Choose another file name.")
-                              .arg(shown));
+            throw FbError(Notices::Text("ExportOverWorking").arg(shown));
 
     // Said in words here, where the engine would name the temporary file instead.
     const QFileInfo folder(QFileInfo(target).absolutePath());
     if (!folder.isDir())
-        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: the folder \"%2\" does not exist.")
-                          .arg(shown, QDir::toNativeSeparators(folder.filePath())));
+        throw FbError(Notices::Text("ExportNoFolder").arg(shown, QDir::toNativeSeparators(folder.filePath())));
     if (QFileInfo(target).isDir())
-        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: a folder has that name.").arg(shown));
+        throw FbError(Notices::Text("ExportIsFolder").arg(shown));
     if (!folder.isWritable())
-        throw FbError(QStringLiteral("The results file \"%1\" cannot be written: the folder \"%2\" is not writable.")
-                          .arg(shown, QDir::toNativeSeparators(folder.filePath())));
+        throw FbError(Notices::Text("ExportFolderReadOnly").arg(shown, QDir::toNativeSeparators(folder.filePath())));
     const long longest = longestName(folder.filePath());
     if (QFile::encodeName(QFileInfo(target).fileName()).size() > longest)
-        throw FbError(Notices::Text("ResultsNameTooLong").arg(shown).arg(longest));
+        throw FbError(Notices::Text("ResultsNameTooLong").arg(shown, QString::number(longest)));
 
     // What an export killed before its end left in this folder goes now; the file of this one
     // is noted before it is made, so that the next start finds it should this process die.
@@ -155,8 +151,7 @@ void ResultsExport::run(const QString &fileName, const QVector<Table> &tables)
         // The finished file takes the target's place in one step: a reader sees the old file
         // or the new one, never a part.
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-            throw FbError(QStringLiteral("The results file cannot be saved as \"%1\": %2")
-                              .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+            throw FbError(Notices::Text("ExportCannotSave").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (const FbError &e) {
         discard();
         // The engine names the file it was given, the temporary one: users know their own.

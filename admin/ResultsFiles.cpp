@@ -15,9 +15,10 @@
 
 namespace {
 
-const QString kResultsFilter = QStringLiteral("Velmora results (*.vmr)");
+// The dialogs' filters, in the interface language.
+QString resultsFilter() { return Notices::Text("ResultsFileFilter"); }
 const QString kResultsSuffix = QStringLiteral("vmr");
-const QString kAnswersFilter = QStringLiteral("Velmora answers (*.vma)");
+QString answersFilter() { return Notices::Text("AnswersFileFilter"); }
 const QString kAnswersSuffix = QStringLiteral("vma");
 
 // The id texts of a list of quoted ids.
@@ -39,7 +40,7 @@ void TformUserData::InitResultsFiles()
 
 void TformUserData::SpeedButton11Click()
 {
-    const QString fileName = FileDialog::getSaveFileName(this, QString(), QString(), kResultsFilter);
+    const QString fileName = FileDialog::getSaveFileName(this, QString(), QString(), resultsFilter());
     if (fileName.isEmpty())
         return;
     QString results, members;
@@ -64,21 +65,11 @@ void TformUserData::ToFIBFromFIB(const QString &FIBDBFileName, const QVector<Res
 
 void TformUserData::SpeedButton12Click()
 {
-    const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), kAnswersFilter);
+    const QString fileName = FileDialog::getOpenFileName(this, QString(), QString(), answersFilter());
     if (fileName.isEmpty())
         return;
     const QString answersFile = WithDefaultSuffix(fileName, kAnswersSuffix, true);
-    try {
-        ImportResult(answersFile);
-    } catch (const ForeignDbError &e) {
-        // A file that names other files is refused in the user's language, with the reader's
-        // details below; the journal stays as it was, as after any failure.
-        if (e.kind() != ForeignDbError::Kind::OtherFiles)
-            throw;
-        throw FbError(Notices::Text("AnswersOtherFiles").arg(QDir::toNativeSeparators(answersFile)) + QStringLiteral("\n\n")
-                          + e.text(),
-                      e.codes());
-    }
+    ImportResult(answersFile);
     // The journal shows the new flags under the current date filter, with no row ticked.
     ReapplyDateFilter();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 // Texts of the program's own notices that the language files do not carry (the message
@@ -9,5 +10,8 @@
 namespace Notices {
 
 QString Text(const char *key);
+// The text of a key in the given language (Kazakh, or Russian for any other), and every key.
+QString TextIn(const char *key, const QString &language);
+QList<const char *> Keys();
 
 } // namespace Notices

@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 
-// Qt's own texts (the buttons of message boxes, the file dialogs) in the interface language:
+// Qt's own texts (the buttons of message boxes, the file dialogs, the context menus of text
+// fields) and the locale (month and day names of calendars, dates in dialogs) in the
+// interface language: kk_KZ for Kazakh, ru_RU for any other language. Qt's texts:
 // Kazakh from our translation built into the program, Russian from Qt's translation for
 // every other language (the program's own built-in texts are Russian too). A dialog shows
 // the texts of the language current when it opens; when Qt's Russian file is missing the

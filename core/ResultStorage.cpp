@@ -1,4 +1,5 @@
 // Storing results: a test just taken here, and a result received from another workstation.
+#include "Notices.h"
 #include "unitConnector.h"
 #include "unitCrypt.h"
 #include "unitFireBird.h"
@@ -22,7 +23,7 @@ QString Quoted(const QString &Text)
 
 [[noreturn]] void Refuse(const QString &Text)
 {
-    throw std::runtime_error(Text.toStdString());
+    throw std::runtime_error(Text.toUtf8().toStdString());
 }
 
 // The six texts of a result enciphered with the examinee's key text, as stored. A text that
@@ -39,7 +40,7 @@ AnswerBlobs EncipherAnswers(const QString &MemberId, const QString (&Texts)[6])
     for (int i = 0; i < 6; ++i) {
         QString text = Texts[i];
         if (!CryptString(key, text, text, true))
-            Refuse(QStringLiteral("The answers of the result could not be enciphered; the result is not stored."));
+            Refuse(Notices::Text("StoreCipherFailed"));
         blobs.Values[i] = TextToBlob(text);
     }
     return blobs;
@@ -54,7 +55,7 @@ void WriteAnswerBlobs(FbQuery &q, const QString &ResultId, const AnswerBlobs &Bl
     const bool exists = !q.eof();
     q.close();
     if (!exists)
-        Refuse(QStringLiteral("The result %1 is not in the database; its answers cannot be stored.").arg(ResultId));
+        Refuse(Notices::Text("StoreNoResultRow").arg(ResultId));
 
     static const char *const kColumns[6] = {"answers1", "answers2", "answers3", "keyans1", "keyans2", "keyans3"};
     q.setSql(QStringLiteral("update tsresult set answers1 = :answers1, answers2 = :answers2, \n"
@@ -103,7 +104,7 @@ QString ReceivedId(const QString &Value, const char *What, bool Required)
     if (id.isEmpty() && !Required)
         return QString();
     if (!kGuid.match(id).hasMatch())
-        Refuse(QStringLiteral("The received result has no valid %1 id.").arg(QLatin1String(What)));
+        Refuse(Notices::Text("ReceivedBadId").arg(QLatin1String(What)));
     return id.toUpper();
 }
 
@@ -112,10 +113,10 @@ int ReceivedScore(const QString &Value, qsizetype Tasks, int Section)
 {
     static const QRegularExpression kDigits(QStringLiteral("^[0-9]{1,9}$"));
     if (!kDigits.match(Value).hasMatch())
-        Refuse(QStringLiteral("The received score of section %1 is not a decimal integer.").arg(Section));
+        Refuse(Notices::Text("ReceivedBadScore").arg(Section));
     const int score = Value.toInt();
     if (score > Tasks)
-        Refuse(QStringLiteral("The received score of section %1 exceeds its number of tasks.").arg(Section));
+        Refuse(Notices::Text("ReceivedScoreTooHigh").arg(Section));
     return score;
 }
 
@@ -126,7 +127,7 @@ QString ReceivedTime(const QString &Value)
     // Date and time are checked apart: a local clock change must not refuse a real time.
     if (!kShape.match(Value).hasMatch() || !QDate::fromString(Value.left(10), QStringLiteral("yyyy-MM-dd")).isValid() ||
         !QTime::fromString(Value.mid(11), QStringLiteral("HH:mm:ss")).isValid())
-        Refuse(QStringLiteral("The received result has no valid time (yyyy-mm-dd hh:nn:ss)."));
+        Refuse(Notices::Text("ReceivedBadTime"));
     return Value;
 }
 
@@ -175,13 +176,13 @@ void StoreReceivedResult(const QString &ResultId, const QString &MemberId, const
                          const QString &CategoryId, const QString &RegionId)
 {
     // The record comes from the network: every value is checked before anything is written.
-    const QString resultId = ReceivedId(ResultId, "result", true);
-    const QString memberId = ReceivedId(MemberId, "examinee", true);
-    const QString testId = ReceivedId(TestId, "test", false);
-    const QString maketId = ReceivedId(MaketId, "variant", false);
-    const QString levelId = ReceivedId(LevelId, "level", false);
-    const QString categoryId = ReceivedId(CategoryId, "category", false);
-    const QString regionId = ReceivedId(RegionId, "region", false);
+    const QString resultId = ReceivedId(ResultId, "RESID", true);
+    const QString memberId = ReceivedId(MemberId, "MEMBERID", true);
+    const QString testId = ReceivedId(TestId, "TESTID", false);
+    const QString maketId = ReceivedId(MaketId, "MAKETID", false);
+    const QString levelId = ReceivedId(LevelId, "LEVELID", false);
+    const QString categoryId = ReceivedId(CategoryId, "CATEGORYID", false);
+    const QString regionId = ReceivedId(RegionId, "REGIONID", false);
     const int ball1 = ReceivedScore(Ball1, Keys1.size(), 1);
     const int ball2 = ReceivedScore(Ball2, Keys2.size(), 2);
     const int ball3 = ReceivedScore(Ball3, Keys3.size(), 3);

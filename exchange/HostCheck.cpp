@@ -2,6 +2,8 @@
 // main computer's address before anything goes to the network.
 #include "HttpPost.h"
 
+#include "Notices.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -79,8 +81,7 @@ bool CheckHost(const QString &typed, QString &host, QString *error)
                                                             : IsHostName(text);
     if (!ok) {
         if (error)
-            *error = QStringLiteral("\"%1\" is not a host name, an IPv4 address or an IPv6 address in brackets.")
-                         .arg(text);
+            *error = Notices::Text("HostInvalid").arg(text);
         return false;
     }
     host = text;

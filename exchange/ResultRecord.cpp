@@ -1,5 +1,7 @@
 #include "ResultRecord.h"
 
+#include "Notices.h"
+
 namespace ResultRecord {
 
 const QStringList &Keys()
@@ -23,7 +25,7 @@ QByteArray Write(const Fields &fields, QString *error)
     for (const auto &[key, value] : fields) {
         if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
             if (error)
-                *error = QStringLiteral("the value of %1 holds a line break").arg(key.toUpper());
+                *error = Notices::Text("RecordLineBreak").arg(key.toUpper());
             return {};
         }
         out += key.toUpper().toUtf8();

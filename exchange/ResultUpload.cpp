@@ -1,6 +1,7 @@
 #include "ResultUpload.h"
 
 #include "HttpPost.h"
+#include "Notices.h"
 #include "ResultRecord.h"
 #include "unitCrypt.h"
 #include "unitFireBird.h"
@@ -88,28 +89,52 @@ QByteArray ResultUploadBody(const QString &ResultId, const QString &Ans1, const 
     return ResultRecord::Write(fields, error);
 }
 
-bool SendResult(const QString &ResultId, const QString &Ans1, const QString &Ans2, const QString &Ans3,
-                const QString &Keys1, const QString &Keys2, const QString &Keys3, int Ball1, int Ball2, int Ball3,
-                QString *error)
+namespace {
+
+// The record of one result, or empty with the reason why it is not sent.
+QByteArray CheckedBody(const QString &ResultId, const QString &Ans1, const QString &Ans2, const QString &Ans3,
+                       const QString &Keys1, const QString &Keys2, const QString &Keys3, int Ball1, int Ball2,
+                       int Ball3, QString *error)
 {
     QString reason;
     const QByteArray body =
         ResultUploadBody(ResultId, Ans1, Ans2, Ans3, Keys1, Keys2, Keys3, Ball1, Ball2, Ball3, &reason);
-    if (body.isEmpty()) {
-        // A line break in a value would forge further keys at the receiver.
-        if (error)
-            *error = QStringLiteral("The result %1 is not sent: %2.").arg(ResultId, reason);
-        return false;
-    }
-    return HttpPost::Post(ServerIP, ServerPort, body, error);
+    // A line break in a value would forge further keys at the receiver.
+    if (body.isEmpty() && error)
+        *error = Notices::Text("ResultNotSent").arg(ResultId, reason);
+    return body;
 }
 
-bool SendProcessRow(FbDataSet &process, QString *error)
+} // namespace
+
+bool SendResult(const QString &ResultId, const QString &Ans1, const QString &Ans2, const QString &Ans3,
+                const QString &Keys1, const QString &Keys2, const QString &Keys3, int Ball1, int Ball2, int Ball3,
+                QString *error)
+{
+    const QByteArray body = CheckedBody(ResultId, Ans1, Ans2, Ans3, Keys1, Keys2, Keys3, Ball1, Ball2, Ball3, error);
+    return !body.isEmpty() && HttpPost::Post(ServerIP, ServerPort, body, error);
+}
+
+bool SendResultInBackground(const QString &ResultId, const QString &Ans1, const QString &Ans2, const QString &Ans3,
+                            const QString &Keys1, const QString &Keys2, const QString &Keys3, int Ball1, int Ball2,
+                            int Ball3, QString *error)
+{
+    const QByteArray body = CheckedBody(ResultId, Ans1, Ans2, Ans3, Keys1, Keys2, Keys3, Ball1, Ball2, Ball3, error);
+    return !body.isEmpty() && HttpPost::PostInBackground(ServerIP, ServerPort, body, error);
+}
+
+QByteArray ProcessRowBody(FbDataSet &process, QString *error)
 {
     const CipherKey key(KeyTextFromId(process.fieldByName(QStringLiteral("MEMBERID")).asString()));
     auto text = [&](const char *blob) { return key.decipher(process.fieldByName(QString::fromLatin1(blob)).asBytes()); };
     auto ball = [&](const char *field) { return process.fieldByName(QString::fromLatin1(field)).asInteger(); };
-    return SendResult(process.fieldByName(QStringLiteral("ID")).asString(), text("ANSWERS1"), text("ANSWERS2"),
-                      text("ANSWERS3"), text("KEYANS1"), text("KEYANS2"), text("KEYANS3"), ball("BALL1"),
-                      ball("BALL2"), ball("BALL3"), error);
+    return CheckedBody(process.fieldByName(QStringLiteral("ID")).asString(), text("ANSWERS1"), text("ANSWERS2"),
+                       text("ANSWERS3"), text("KEYANS1"), text("KEYANS2"), text("KEYANS3"), ball("BALL1"),
+                       ball("BALL2"), ball("BALL3"), error);
+}
+
+bool SendProcessRow(FbDataSet &process, QString *error)
+{
+    const QByteArray body = ProcessRowBody(process, error);
+    return !body.isEmpty() && HttpPost::Post(ServerIP, ServerPort, body, error);
 }

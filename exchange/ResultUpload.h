@@ -20,6 +20,17 @@ bool SendResult(const QString &ResultId, const QString &Ans1, const QString &Ans
                 const QString &Keys1, const QString &Keys2, const QString &Keys3, int Ball1, int Ball2, int Ball3,
                 QString *error = nullptr);
 
+// As SendResult, but the post goes on without anybody waiting for it (the examinee's window
+// after a test); its outcome is dropped. False, with the reason, only when the record cannot
+// be made or the address cannot be posted to.
+bool SendResultInBackground(const QString &ResultId, const QString &Ans1, const QString &Ans2, const QString &Ans3,
+                            const QString &Keys1, const QString &Keys2, const QString &Keys3, int Ball1, int Ball2,
+                            int Ball3, QString *error = nullptr);
+
+// The record of the current row of the analysis dataset (see SendProcessRow); empty, with
+// the reason, when a value holds a line break.
+QByteArray ProcessRowBody(FbDataSet &process, QString *error = nullptr);
+
 // Posts the current row of the analysis dataset (OpenProcessData): its id, its answers and
 // keys deciphered in full from the stored blobs, and its recounted scores.
 bool SendProcessRow(FbDataSet &process, QString *error = nullptr);

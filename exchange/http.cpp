@@ -8,6 +8,7 @@
 #include "JournalReloads.h"
 #include "ServerLog.h"
 #include "ServerMemory.h"
+#include "core/Notices.h"
 #include "core/unitConnector.h"
 #include "core/unitLang.h"
 
@@ -79,10 +80,29 @@ int ConnectionLimit()
     return qMax(limit, 4);
 }
 
+// Raised on the GUI thread, which made the listener: the reason in the interface language.
 [[noreturn]] void ThrowSystemError(int error, quint16 port)
 {
-    throw std::runtime_error(
-        QStringLiteral("%1 (0.0.0.0:%2)").arg(SystemErrorText(error)).arg(port).toStdString());
+    const QString shown = QString::number(port);
+    QString text;
+    if (error == EADDRINUSE)
+        text = Notices::Text("ServerPortInUse").arg(shown);
+    else if (error == EACCES || error == EPERM)
+        text = Notices::Text("ServerPortDenied").arg(shown);
+    else
+        text = Notices::Text("ServerPortFailed").arg(shown, SystemErrorText(error));
+    throw std::runtime_error(text.toStdString());
+}
+
+// The log line of a result that was not stored. The connection threads do not read the
+// interface language, so the line is made on the GUI thread; it follows the lines posted
+// before it.
+void LogNotStored(const QString &reason, bool busy)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [reason, busy] {
+            ServerLog::Post({Notices::Text("ServerNotStored").arg(busy ? Notices::Text("ServerBusy") : reason)});
+        }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -224,7 +244,7 @@ void TTCPHttpDaemon::Execute()
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [failure, self = this] {
             if (HttpDaemon == self && HttpListenerEndedHook)
-                HttpListenerEndedHook(failure);
+                HttpListenerEndedHook(Notices::Text("ServerListenerEnded").arg(failure));
         }, Qt::QueuedConnection);
 }
 
@@ -336,10 +356,12 @@ int TTCPHttpThrd::ProcessHttpRequest(const QString &Request, const QString &URI)
             GuiCall::invokeWithin([this] { StoreRemoteResult(); }, std::chrono::milliseconds(HttpLimits.storeStartLimitMs));
         } catch (const GuiCall::Refused &) {
             throw;   // the program is stopping
-        } catch (const std::exception &e) {
+        } catch (const GuiCall::NotStarted &) {
             // Not answered: the sender counts the post as failed and may send it again.
-            LogStr = QStringLiteral("Not stored: ") + QString::fromUtf8(e.what());
-            AddLogLine();
+            LogNotStored(QString(), true);
+            throw;
+        } catch (const std::exception &e) {
+            LogNotStored(QString::fromUtf8(e.what()), false);
             throw;
         }
         return 200;

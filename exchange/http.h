@@ -25,7 +25,7 @@ struct HttpServerLimits
 extern HttpServerLimits HttpLimits;
 
 // The listener. Binds and listens when created (a port that cannot be bound raises
-// std::runtime_error with the system's message), then runs at once; its destructor ends the
+// std::runtime_error saying why, in the interface language), then runs at once; its destructor ends the
 // accept loop, waits for it and closes the listening socket.
 class TTCPHttpDaemon : public ServerThread
 {

@@ -1,6 +1,7 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- Kazakh texts of the Qt dialogs our windows show (message box buttons, file dialogs);
+<!-- Kazakh texts of the Qt dialogs and menus our windows show (message box buttons, file dialogs,
+     the context menus of text fields, spin boxes and scroll bars);
      Qt ships none for Kazakh. Compiled with lrelease at build time. -->
 <TS version="2.1" language="kk_KZ">
 <context>
@@ -355,6 +356,247 @@ Do you want to delete it anyway?</source>
     <message>
         <source>Unknown</source>
         <translation>Белгісіз</translation>
+    </message>
+</context>
+<context>
+    <name>QLineEdit</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Болдырмау</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Қайталау</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Қиып алу</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Көшіру</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Қою</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Жою</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Барлығын белгілеу</translation>
+    </message>
+</context>
+<context>
+    <name>QWidgetTextControl</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Болдырмау</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Қайталау</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Қиып алу</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Көшіру</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Қою</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Жою</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Барлығын белгілеу</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link Location</source>
+        <translation>Сілтеме &amp;мекенжайын көшіру</translation>
+    </message>
+</context>
+<context>
+    <name>QTextControl</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Болдырмау</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Қайталау</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Қиып алу</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Көшіру</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Қою</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Жою</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Барлығын белгілеу</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link Location</source>
+        <translation>Сілтеме &amp;мекенжайын көшіру</translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractSpinBox</name>
+    <message>
+        <source>&amp;Select All</source>
+        <translation>&amp;Барлығын белгілеу</translation>
+    </message>
+    <message>
+        <source>&amp;Step up</source>
+        <translation>&amp;Бір қадам жоғары</translation>
+    </message>
+    <message>
+        <source>Step &amp;down</source>
+        <translation>Бір қадам &amp;төмен</translation>
+    </message>
+</context>
+<context>
+    <name>QUnicodeControlCharacterMenu</name>
+    <message>
+        <source>Insert Unicode control character</source>
+        <translation>Unicode басқару таңбасын қою</translation>
+    </message>
+    <message>
+        <source>LRM Left-to-right mark</source>
+        <translation>LRM Солдан оңға жазу белгісі</translation>
+    </message>
+    <message>
+        <source>RLM Right-to-left mark</source>
+        <translation>RLM Оңнан солға жазу белгісі</translation>
+    </message>
+    <message>
+        <source>ZWJ Zero width joiner</source>
+        <translation>ZWJ Нөлдік енді біріктіргіш</translation>
+    </message>
+    <message>
+        <source>ZWNJ Zero width non-joiner</source>
+        <translation>ZWNJ Нөлдік енді ажыратқыш</translation>
+    </message>
+    <message>
+        <source>ZWSP Zero width space</source>
+        <translation>ZWSP Нөлдік енді бос орын</translation>
+    </message>
+    <message>
+        <source>LRE Start of left-to-right embedding</source>
+        <translation>LRE Солдан оңға ендірудің басы</translation>
+    </message>
+    <message>
+        <source>RLE Start of right-to-left embedding</source>
+        <translation>RLE Оңнан солға ендірудің басы</translation>
+    </message>
+    <message>
+        <source>LRO Start of left-to-right override</source>
+        <translation>LRO Солдан оңға алмастырудың басы</translation>
+    </message>
+    <message>
+        <source>RLO Start of right-to-left override</source>
+        <translation>RLO Оңнан солға алмастырудың басы</translation>
+    </message>
+    <message>
+        <source>PDF Pop directional formatting</source>
+        <translation>PDF Бағыт пішімдеуінің соңы</translation>
+    </message>
+    <message>
+        <source>LRI Left-to-right isolate</source>
+        <translation>LRI Солдан оңға оқшаулау</translation>
+    </message>
+    <message>
+        <source>RLI Right-to-left isolate</source>
+        <translation>RLI Оңнан солға оқшаулау</translation>
+    </message>
+    <message>
+        <source>FSI First strong isolate</source>
+        <translation>FSI Бірінші күшті оқшаулау</translation>
+    </message>
+    <message>
+        <source>PDI Pop directional isolate</source>
+        <translation>PDI Оқшаулаудың соңы</translation>
+    </message>
+</context>
+<context>
+    <name>QScrollBar</name>
+    <message>
+        <source>Scroll here</source>
+        <translation>Осы жерге жылжыту</translation>
+    </message>
+    <message>
+        <source>Left edge</source>
+        <translation>Сол жақ шетіне</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Жоғарғы шетіне</translation>
+    </message>
+    <message>
+        <source>Right edge</source>
+        <translation>Оң жақ шетіне</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Төменгі шетіне</translation>
+    </message>
+    <message>
+        <source>Page left</source>
+        <translation>Бір бет солға</translation>
+    </message>
+    <message>
+        <source>Page up</source>
+        <translation>Бір бет жоғары</translation>
+    </message>
+    <message>
+        <source>Page right</source>
+        <translation>Бір бет оңға</translation>
+    </message>
+    <message>
+        <source>Page down</source>
+        <translation>Бір бет төмен</translation>
+    </message>
+    <message>
+        <source>Scroll left</source>
+        <translation>Солға жылжыту</translation>
+    </message>
+    <message>
+        <source>Scroll up</source>
+        <translation>Жоғары жылжыту</translation>
+    </message>
+    <message>
+        <source>Scroll right</source>
+        <translation>Оңға жылжыту</translation>
+    </message>
+    <message>
+        <source>Scroll down</source>
+        <translation>Төмен жылжыту</translation>
+    </message>
+</context>
+<context>
+    <name>QProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Болдырмау</translation>
     </message>
 </context>
 </TS>

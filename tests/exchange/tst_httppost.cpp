@@ -4,9 +4,11 @@
 #include "GuiCall.h"
 #include "HarnessClient.h"
 #include "HttpPost.h"
+#include "Notices.h"
 #include "StubServer.h"
 #include "TerminationSignals.h"
 #include "support/TestEnv.h"
+#include "unitSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void proxyVariablesIgnored();
     void guiThreadWorksWhilePostWaits();
     void postToOwnServerIsServed();
+    void transferBrokenOffAtOnce();
+    void backgroundPostHoldsNobody();
     // Last: a termination signal leaves every event loop for good.
     void terminationSignalBreaksOffPost();
 };
@@ -149,29 +153,42 @@ void TestHttpPost::requestOnTheWire()
 void TestHttpPost::replies_data()
 {
     QTest::addColumn<StubServer::Answer>("answer");
-    QTest::addColumn<bool>("sent");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("200") << Answer::Ok << true << "";
-    QTest::newRow("504") << Answer::Status504 << false << "status 504";
-    QTest::newRow("closed without reply") << Answer::Close << false << "without a reply";
-    QTest::newRow("half a reply") << Answer::Half << false << "cut off";
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("reason");   // the key of the reason; empty: sent
+    for (const char *language : {"Kazakh", "Russian"}) {
+        const QString lang = QString::fromLatin1(language);
+        QTest::addRow("200/%s", language) << Answer::Ok << lang << "";
+        QTest::addRow("504/%s", language) << Answer::Status504 << lang << "PostStatus";
+        QTest::addRow("closed without reply/%s", language) << Answer::Close << lang << "PostClosed";
+        QTest::addRow("half a reply/%s", language) << Answer::Half << lang << "PostCutOff";
+    }
 }
 
 void TestHttpPost::replies()
 {
     QFETCH(StubServer::Answer, answer);
-    QFETCH(bool, sent);
+    QFETCH(QString, language);
     QFETCH(QString, reason);
+    CurrentLanguage = language;
     StubServer stub;
     stub.setAnswers({answer});
     QString error;
-    QCOMPARE(HttpPost::Post(QStringLiteral("127.0.0.1"), stub.port(), kBody, &error), sent);
-    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(HttpPost::Post(QStringLiteral("127.0.0.1"), stub.port(), kBody, &error), reason.isEmpty());
+    const QString where = QStringLiteral("127.0.0.1:") + QString::number(stub.port());
+    QString expected;
+    if (!reason.isEmpty()) {
+        expected = Notices::TextIn(reason.toLatin1().constData(), language).arg(where);
+        if (answer == Answer::Status504)
+            expected = expected.arg(504);
+    }
+    QCOMPARE(error, expected);
     QCOMPARE(stub.requests().size(), 1);
 
-    // Nobody listening: refused.
+    // Nobody listening: refused, and said so in the language.
     QVERIFY(!HttpPost::Post(QStringLiteral("127.0.0.1"), harness::FreePort(), kBody, &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.startsWith(Notices::TextIn("PostNoConnection", language).section(QLatin1Char('%'), 0, 0)),
+             qPrintable(error));
+    QVERIFY2(error.endsWith(Notices::TextIn("NetRefused", language)), qPrintable(error));
 }
 
 void TestHttpPost::silentServerTimesOut()
@@ -183,7 +200,8 @@ void TestHttpPost::silentServerTimesOut()
     clock.start();
     QString error;
     QVERIFY(!HttpPost::Post(QStringLiteral("127.0.0.1"), stub.port(), kBody, &error));
-    QVERIFY2(error.contains(QStringLiteral("no reply for 300 ms")), qPrintable(error));
+    QCOMPARE(error, Notices::Text("PostNoReply")
+                        .arg(QStringLiteral("127.0.0.1:") + QString::number(stub.port()), QLocale().toString(0.3)));
     QVERIFY(clock.elapsed() >= 300);
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(stub.requests().size(), 1);
@@ -243,6 +261,79 @@ void TestHttpPost::postToOwnServerIsServed()
     QCOMPARE(stored, kBody);
 }
 
+void TestHttpPost::transferBrokenOffAtOnce()
+{
+    // A main computer that takes the request and never answers: the owner of the transfer
+    // goes on at once and may break it off at any time.
+    StubServer stub;
+    stub.setAnswers({Answer::Silent, Answer::Silent});
+    bool finished = false;
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<HttpPost::Transfer> t =
+        HttpPost::Transfer::Start(QStringLiteral("127.0.0.1"), stub.port(), kBody, nullptr, [&finished] { finished = true; });
+    QVERIFY(t);
+    QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(stub.requests().size(), 1);
+    QVERIFY(!t->IsFinished());
+    clock.restart();
+    t->Abort();
+    t->Wait();
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(t->IsFinished());
+    QVERIFY(!t->Sent());
+    QCOMPARE(t->Error(), Notices::Text("PostStopped").arg(QStringLiteral("127.0.0.1:") + QString::number(stub.port())));
+    QTRY_VERIFY(finished);
+
+    // Destroyed while it waits: broken off too, and its end is not reported to anybody.
+    finished = false;
+    t = HttpPost::Transfer::Start(QStringLiteral("127.0.0.1"), stub.port(), kBody, nullptr, [&finished] { finished = true; });
+    QTRY_COMPARE(stub.requests().size(), 2);
+    clock.restart();
+    t.reset();
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(50);
+    QVERIFY(!finished);
+
+    // A malformed address starts nothing.
+    QString error;
+    QVERIFY(!HttpPost::Transfer::Start(QStringLiteral("http://x"), stub.port(), kBody, &error));
+    QCOMPARE(error, Notices::Text("HostInvalid").arg(QStringLiteral("http://x")));
+}
+
+void TestHttpPost::backgroundPostHoldsNobody()
+{
+    StubServer silent, taking;
+    silent.setAnswers({Answer::Silent});
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(HttpPost::PostInBackground(QStringLiteral("127.0.0.1"), silent.port(), kBody));
+    QVERIFY(HttpPost::PostInBackground(QStringLiteral("127.0.0.1"), taking.port(), kBody));
+    QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(HttpPost::BackgroundPosts(), 2);
+
+    // The answered one ends and goes; the silent one waits on.
+    QTRY_COMPARE(taking.requests().size(), 1);
+    QTRY_COMPARE(HttpPost::BackgroundPosts(), 1);
+    QCOMPARE(taking.body(0), kBody);
+    QTRY_COMPARE(silent.requests().size(), 1);
+
+    // At the end of the program it gets its moment, then it is broken off.
+    clock.restart();
+    HttpPost::FinishBackgroundPosts(300);
+    QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(HttpPost::BackgroundPosts(), 0);
+    QTest::qWait(50);   // its dropped end report does no harm
+
+    // One that ends within the moment is waited for, not broken off.
+    StubServer slow;
+    slow.setOnRequest([](const QByteArray &) { QThread::msleep(200); });
+    QVERIFY(HttpPost::PostInBackground(QStringLiteral("127.0.0.1"), slow.port(), kBody));
+    HttpPost::FinishBackgroundPosts(2000);
+    QCOMPARE(HttpPost::BackgroundPosts(), 0);
+    QCOMPARE(slow.requests().size(), 1);
+}
+
 void TestHttpPost::terminationSignalBreaksOffPost()
 {
     StubServer stub;
@@ -252,7 +343,7 @@ void TestHttpPost::terminationSignalBreaksOffPost()
     clock.start();
     QString error;
     QVERIFY(!HttpPost::Post(QStringLiteral("127.0.0.1"), stub.port(), kBody, &error));
-    QVERIFY2(error.contains(QStringLiteral("stopping")), qPrintable(error));
+    QCOMPARE(error, Notices::Text("PostStopped").arg(QStringLiteral("127.0.0.1:") + QString::number(stub.port())));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 

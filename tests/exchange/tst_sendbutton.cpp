@@ -1,7 +1,12 @@
 // The main window's side of sending results, over a real program database and a stub main
-// computer: the connection page's settings and check button, the journal's send button,
-// and the post right after a test.
+// computer: the connection page's settings and check button, the journal's send button with
+// its progress window, and the post right after a test, which never holds the examinee.
 #include "GuiCall.h"
+#include "HttpPost.h"
+#include "Notices.h"
+#include "PtdReference.h"
+#include "PtdWriter.h"
+#include "RtfText.h"
 #include "Messages.h"
 #include "MsgBox.h"
 #include "ResultRecord.h"
@@ -15,9 +20,15 @@
 #include "platform/Browser.h"
 #include "support/TestEnv.h"
 #include "tests/mainwin/MainWindowFixture.h"
+#include "testing/TestModel.h"
+#include "testing/unitMain.h"
+#include "ui_formMain.h"
 #include "ui_formUserData.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -63,6 +74,43 @@ QString summary(int ticked, int sent)
         Messages::Format(QStringLiteral("ResultsSend"), {QString::number(ticked), QString::number(sent), ServerIP}));
 }
 
+const QString kMaket = QStringLiteral("44444444-0000-4000-8000-000000000001");
+
+// A test of one task per section, every material a text.
+VariantSpec smallTest()
+{
+    VariantSpec spec;
+    spec.testId = QStringLiteral("44444444-0000-4000-8000-000000000002");
+    spec.testName = QStringLiteral("Sending test");
+    PtdMaterial text;
+    text.content = plainTextToRtf(QStringLiteral("Текст."));
+    spec.materials = {text};
+    for (int s = 1; s <= MaxSections; ++s) {
+        PtdTask t;
+        t.num = 1;
+        t.sectionId = PtdReference::sectionId(s);
+        t.material = s == 2 ? -1 : 0;
+        t.keyAnswer = QStringLiteral("A");
+        t.question = plainTextToRtf(QStringLiteral("Вопрос %1").arg(s));
+        t.answerA = t.answerB = t.answerC = t.answerD = plainTextToRtf(QStringLiteral("вариант"));
+        spec.tasks.append(t);
+    }
+    PtdVariantGroup group;
+    group.levelId = PtdReference::levelId(QStringLiteral("A1"));
+    group.variants = {PtdVariant{kMaket, QStringLiteral("1"), {0, 1, 2}}};
+    spec.groups = {group};
+    assignPtdIds(spec);
+    return spec;
+}
+
+QProgressDialog *progressWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->objectName() == QLatin1String("SendProgress") && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 } // namespace
 
 class TestSendButton : public QObject
@@ -82,12 +130,16 @@ private Q_SLOTS:
     void sendAfterTest_data();
     void sendAfterTest();
     void sendToOwnServer();
+    void sendRunCancelled_data();
+    void sendRunCancelled();
+    void resultMessageAtOnce();
 
 private:
     void start(Login login);
     TestEnv &m_env;
     std::unique_ptr<Program> m_program;
     std::unique_ptr<StubServer> m_stub;
+    bool m_withTest = false;   // the next start has a test with tasks to sit
 };
 
 void TestSendButton::initTestCase()
@@ -100,6 +152,7 @@ void TestSendButton::initTestCase()
 void TestSendButton::cleanup()
 {
     m_program.reset();
+    HttpPost::FinishBackgroundPosts(0);
     m_stub.reset();
 }
 
@@ -114,6 +167,9 @@ void TestSendButton::start(Login login)
     insertTests();
     insertMembers();
     insertJournalResults();
+    if (m_withTest)
+        insertPtdRows(smallTest(), dtmdFireBird->Connection);
+    m_withTest = false;
     m_program->activate(login);
     Ui::formUserData *u = formUserData->ui();
     u->sEdit2->setText(QStringLiteral("127.0.0.1"));
@@ -156,8 +212,8 @@ void TestSendButton::sendTicked_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("all taken") << false << QList<Answer>{} << 5 << 5 << "";
     QTest::newRow("third closed: the rest not tried")
-        << false << QList<Answer>{Answer::Ok, Answer::Ok, Answer::Close} << 3 << 2 << "without a reply";
-    QTest::newRow("status 504 is a failure") << false << QList<Answer>{Answer::Status504} << 1 << 0 << "status 504";
+        << false << QList<Answer>{Answer::Ok, Answer::Ok, Answer::Close} << 3 << 2 << "PostClosed";
+    QTest::newRow("status 504 is a failure") << false << QList<Answer>{Answer::Status504} << 1 << 0 << "PostStatus";
     QTest::newRow("filtered journal stays filtered") << true << QList<Answer>{} << 3 << 3 << "";
 }
 
@@ -193,8 +249,11 @@ void TestSendButton::sendTicked()
     if (reason.isEmpty()) {
         QCOMPARE(box.text, summary(ticked, sent));
     } else {
-        QVERIFY2(box.text.startsWith(summary(ticked, sent) + QStringLiteral("\n\n")), qPrintable(box.text));
-        QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+        QString why = Notices::Text(reason.toLatin1().constData())
+                          .arg(QStringLiteral("127.0.0.1:") + QString::number(m_stub->port()));
+        if (reason == QLatin1String("PostStatus"))
+            why = why.arg(504);
+        QCOMPARE(box.text, summary(ticked, sent) + QStringLiteral("\n\n") + why);
     }
     QVERIFY(box.text.contains(QStringLiteral("127.0.0.1")));
 
@@ -239,6 +298,8 @@ void TestSendButton::sendAfterTest()
     QString id;
     SaveResult(QStringLiteral("AB "), QStringLiteral("C"), QString(), QStringLiteral("AC "), QStringLiteral("C"),
                QString(), 1, 1, 0, id);
+    if (sendResults)
+        QTRY_COMPARE(m_stub->requests().size(), 1);
     QTest::qWait(50);
     QCOMPARE(m_stub->connections(), sendResults ? 1 : 0);
     if (sendResults) {
@@ -276,6 +337,99 @@ void TestSendButton::sendToOwnServer()
     QCOMPARE(MsgBox::shown().size(), 1);
     QCOMPARE(MsgBox::shown().first().text, summary(1, 1));
     QVERIFY(rows().contains(copy));
+}
+
+void TestSendButton::sendRunCancelled_data()
+{
+    QTest::addColumn<QList<StubServer::Answer>>("answers");
+    QTest::addColumn<int>("sent");   // before the unanswered post
+    QTest::newRow("first unanswered") << QList<Answer>{Answer::Silent} << 0;
+    QTest::newRow("third unanswered") << QList<Answer>{Answer::Ok, Answer::Ok, Answer::Silent} << 2;
+}
+
+void TestSendButton::sendRunCancelled()
+{
+    // A main computer that takes the connection and never answers: the run shows how far it
+    // got, and its cancel button ends it at once with the results sent so far counted.
+    QFETCH(QList<StubServer::Answer>, answers);
+    QFETCH(int, sent);
+    start(Login::Administrator);
+    const QStringList before = rows();
+    tickAll();
+    m_stub->setAnswers(answers);
+
+    QString caption, label, cancel;
+    QElapsedTimer sinceCancel;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressDialog *d = progressWindow();
+        if (!d || m_stub->requests().size() < sent + 1 || sinceCancel.isValid())
+            return;
+        caption = d->windowTitle();
+        label = d->labelText();
+        auto *button = d->findChild<QPushButton *>();
+        QVERIFY(button);
+        cancel = button->text();
+        sinceCancel.start();
+        button->click();
+    });
+    watch.start(20);
+    QElapsedTimer run;
+    run.start();
+    formUserData->ui()->bttnSendResult->click();
+    watch.stop();
+
+    QVERIFY(sinceCancel.isValid());
+    QVERIFY2(sinceCancel.elapsed() < 1000, qPrintable(QString::number(sinceCancel.elapsed())));
+    QVERIFY2(run.elapsed() < 5000, qPrintable(QString::number(run.elapsed())));
+    QCOMPARE(caption, Notices::Text("SendProgressCaption"));
+    QCOMPARE(cancel, Notices::Text("SendProgressCancel"));
+    QCOMPARE(label, Notices::Text("SendProgressText").arg(sent).arg(before.size()).arg(QStringLiteral("127.0.0.1")));
+    QVERIFY(!progressWindow());
+    QCOMPARE(m_stub->requests().size(), sent + 1);   // the rest not tried
+    QCOMPARE(MsgBox::shown().size(), 1);
+    QCOMPARE(MsgBox::shown().first().text,
+             summary(int(before.size()), sent) + QStringLiteral("\n\n") + Notices::Text("SendCancelled"));
+    QCOMPARE(tickCount(), 0);
+    QVERIFY(!dtmdFireBird->fbtbProcess->isOpen());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSendButton::resultMessageAtOnce()
+{
+    // Sending right after the test to a main computer that never answers: the examinee ends
+    // the test and is told the result at once; the post goes on behind and is given up when
+    // the program ends.
+    m_withTest = true;
+    start(Login::Examinee);
+    formUserData->ui()->sCheckBox1->setChecked(true);
+    m_stub->setAnswers({Answer::Silent});
+    qint64 ending = -1;
+    QStringList texts;
+    m_program->setOnTestWindowShown([&] {
+        MsgBox::clearShown();
+        MsgBox::setNextAnswer(QMessageBox::Ok);   // yes, end the test with tasks unanswered
+        MsgBox::setNextAnswer(QMessageBox::Ok);   // the result message
+        QElapsedTimer clock;
+        clock.start();
+        formMain->ui()->sBitBtn3->click();
+        ending = clock.elapsed();
+        for (const MsgBox::Record &r : MsgBox::shown())
+            texts << r.caption;
+    });
+    QVERIFY(formConnector->dtsrTestList->dataSet()->locate(QStringLiteral("MAKETID"), kMaket));
+    formUserData->ui()->sButton1->click();
+
+    QVERIFY(ending >= 0);
+    QVERIFY2(ending < 2000, qPrintable(QString::number(ending)));
+    QVERIFY2(texts.contains(GlobalTexts.value(QStringLiteral("TestEnd"))), qPrintable(texts.join(QStringLiteral(", "))));
+    QTRY_COMPARE(m_stub->requests().size(), 1);
+    QCOMPARE(HttpPost::BackgroundPosts(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    HttpPost::FinishBackgroundPosts(200);
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(HttpPost::BackgroundPosts(), 0);
 }
 
 int main(int argc, char **argv)

@@ -2,6 +2,7 @@
 // the port that cannot be listened on, and the result server's behaviour where it depends on
 // the GUI thread (stores that cannot begin, coalesced journal reloads, the log in sMemo1) or
 // on its limits (the deadline of a request, the cap on connections, the module stop).
+#include "Notices.h"
 #include "Browser.h"
 #include "HarnessClient.h"
 #include "MainWindowFixture.h"
@@ -190,8 +191,8 @@ void TestServerPage::portInUseIsReported()
     ui()->sCheckBox3->click();
     ::close(holder);
     QCOMPARE(MsgBox::shown().size(), 1);
-    QVERIFY2(MsgBox::shown()[0].text.contains(QString::fromLocal8Bit(std::strerror(EADDRINUSE))), qPrintable(MsgBox::shown()[0].text));
-    QVERIFY(MsgBox::shown()[0].text.contains(QString::number(port)));
+    // Said in the interface language, naming the port.
+    QCOMPARE(MsgBox::shown()[0].text, Notices::Text("ServerPortInUse").arg(port));
     QCOMPARE(MsgBox::shown()[0].caption, GlobalTexts.value(QStringLiteral("ErrorCaption")));
     QCOMPARE(MsgBox::shown()[0].icon, MsgBox::Icon::Error);
     QVERIFY(!ui()->sCheckBox3->isChecked());
@@ -213,7 +214,8 @@ void TestServerPage::storeThatCannotBeginIsNotAnswered()
     client.join();
     QVERIFY(ex.closed);
     QCOMPARE(ex.reply, QByteArray());
-    QTRY_VERIFY(ui()->sMemo1->toPlainText().contains(QStringLiteral("Not stored: The program was too busy to take the call in time")));
+    QTRY_VERIFY(ui()->sMemo1->toPlainText().contains(
+        Notices::Text("ServerNotStored").arg(Notices::Text("ServerBusy"))));
     QCOMPARE(StoredCount(record.value(QStringLiteral("RESID"))), 0);
     // Once the GUI thread is free again the same post goes through.
     QCOMPARE(SendWhileServing(port, ValidPost(port, record)).Status(), 200);

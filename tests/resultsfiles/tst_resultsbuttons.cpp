@@ -2,6 +2,7 @@
 // database: the dialogs, the ticked rows written, the flags read back into the journal, and
 // the journal shown again under its date filter.
 #include "import/OtherFilesFixture.h"
+#include "Notices.h"
 #include "mainwin/MainWindowFixture.h"
 #include "FileDialog.h"
 #include "Messages.h"
@@ -217,7 +218,8 @@ void TestResultsButtons::workingDatabaseRefused()
         formUserData->SpeedButton11Click();
         QFAIL("the working database was accepted as the target");
     } catch (const FbError &e) {
-        QVERIFY2(e.text().contains(QLatin1String("is a database the program is working with")), qPrintable(e.text()));
+        const QString sentence = Notices::Text("ExportOverWorking");
+        QVERIFY2(e.text().contains(sentence.mid(sentence.indexOf(QLatin1String("%1")) + 2)), qPrintable(e.text()));
     }
     QCOMPARE(QFileInfo(working).size(), size);
     QVERIFY(!formUserData->FileConn.isOpen());

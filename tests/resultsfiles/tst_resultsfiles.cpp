@@ -5,6 +5,7 @@
 // (also for a fault in a late row, and files that name other files), and a round trip through
 // isql-fb.
 #include "../import/OtherFilesFixture.h"
+#include "core/unitSettings.h"
 #include "../results/ResultsFixture.h"
 
 #include "AnswersFile.h"
@@ -553,11 +554,12 @@ void TestResultsFiles::programDatabaseRefusedAsTarget()
         QCOMPARE(::link(QFile::encodeName(working).constData(), QFile::encodeName(target).constData()), 0);
     }
     const QByteArray before = fileBytes(working).left(65536);
+    CurrentLanguage = QStringLiteral("Russian");
     try {
         exportTo(target, {A}, {R1});
         QFAIL("the working database was accepted as the target");
     } catch (const FbError &e) {
-        QVERIFY2(e.text().contains(QLatin1String("is a database the program is working with")), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(QStringLiteral("база данных, с которой работает программа")), qPrintable(e.text()));
     }
     QCOMPARE(fileBytes(working).left(65536), before);
     QCOMPARE(flags(), QStringLiteral("R1=0 R2=1 R3=0 R4=1"));
@@ -568,8 +570,8 @@ void TestResultsFiles::targetThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("name"); // below a fresh folder
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing folder") << "missing/results.vmr" << "does not exist";
-    QTest::newRow("a folder of that name") << "sub" << "a folder has that name";
+    QTest::newRow("missing folder") << "missing/results.vmr" << "не существует";
+    QTest::newRow("a folder of that name") << "sub" << "так называется папка";
 }
 
 void TestResultsFiles::targetThatCannotBeWritten()
@@ -578,6 +580,7 @@ void TestResultsFiles::targetThatCannotBeWritten()
     QFETCH(QString, message);
     const QString dir = folder();
     QDir(dir).mkdir(QStringLiteral("sub"));
+    CurrentLanguage = QStringLiteral("Russian");
     try {
         exportTo(dir + QLatin1Char('/') + name, {A}, {R1});
         QFAIL("the export went through");
@@ -693,41 +696,44 @@ void TestResultsFiles::hostileAnswersFileChangesNothing_data()
     };
     QTest::newRow("SQL in a text flag")
         << QStringList{table.arg("varchar(100)"), row(R1, "'1'"), row(R3, "'1 or 1=1'")}
-        << "the flag ACPTD of row 2 of TSRESULT (result " + R3 + ") is not a whole number: \"1 or 1=1\"";
+        << "признак ACPTD в строке 2 таблицы TSRESULT (результат " + R3 + ") не целое число: «1 or 1=1»";
     QTest::newRow("a statement in a text flag")
         << QStringList{table.arg("varchar(100)"), row(R1, "'0; update tsresult set acptd = 1'")}
-        << "is not a whole number: \"0; update tsresult set acptd = 1\"";
+        << "не целое число: «0; update tsresult set acptd = 1»";
     QTest::newRow("NULL flag in the middle")
         << QStringList{table.arg("integer"), row(R1, "1"), row(R3, "null"), row(R4, "0")}
-        << "row 2 of TSRESULT (result " + R3 + ") has no flag ACPTD";
+        << "в строке 2 таблицы TSRESULT (результат " + R3 + ") нет признака ACPTD";
     QTest::newRow("a fraction") << QStringList{table.arg("double precision"), row(R1, "1"), row(R3, "0.5")}
-                                << "is not a whole number: \"0.5\"";
+                                << "не целое число: «0.5»";
     QTest::newRow("a flag beyond an integer") << QStringList{table.arg("bigint"), row(R1, "4294967297")}
-                                              << "is not a whole number: \"4294967297\"";
+                                              << "не целое число: «4294967297»";
     QTest::newRow("no id") << QStringList{table.arg("integer"), row(R1, "1"), row(QString(), "1")}
-                           << "row 2 of TSRESULT has no result id";
+                           << "в строке 2 таблицы TSRESULT нет идентификатора результата";
     QTest::newRow("ids as text")
         << QStringList{"create table TSRESULT (ID varchar(40), ACPTD integer)", "insert into TSRESULT values ('" + R1 + "', 1)"}
-        << "the column ID of TSRESULT does not hold 16-byte result ids";
+        << "не содержит 16-байтовых идентификаторов результатов";
     QTest::newRow("no table TSRESULT") << QStringList{"create table TSRESULTS (ID char(16) character set octets, ACPTD integer)"}
-                                       << "has no table TSRESULT";
+                                       << "нет таблицы TSRESULT";
     QTest::newRow("no column ACPTD") << QStringList{"create table TSRESULT (ID char(16) character set octets, ACCEPTED integer)"}
-                                     << "its table TSRESULT has no column ACPTD";
+                                     << "нет столбца ACPTD";
     QTest::newRow("a view in place of the table")
         << QStringList{"create table T (ID char(16) character set octets, ACPTD integer)", row(R1, "1").replace("TSRESULT", "T"),
                        "create view TSRESULT as select ID, ACPTD from T"}
-        << "TSRESULT of the file";
+        << "TSRESULT в файле";
     QTest::newRow("a computed flag")
         << QStringList{"create table TSRESULT (ID char(16) character set octets, ACPTD computed by (1))",
                        "insert into TSRESULT (ID) values (" + uuid(R1) + ")"}
-        << "Column ACPTD of TSRESULT";
-    QTest::newRow("not a database") << QStringList{"junk"} << "is not a Firebird database";
-    QTest::newRow("older on-disk structure") << QStringList{"ods"} << "on-disk structure (ODS 11.0)";
+        << "Столбец ACPTD таблицы TSRESULT";
+    // Our sentence, then the reader's details.
+    QTest::newRow("not a database") << QStringList{"junk"}
+                                    << "повреждён или не является файлом ответов|is not a Firebird database";
+    QTest::newRow("older on-disk structure") << QStringList{"ods"}
+                                             << "повреждён или не является файлом ответов|on-disk structure (ODS 11.0)";
     // Good flags in a file that names another file, which must be neither opened for writing
     // nor changed.
-    QTest::newRow("continuation file outside") << QStringList{"continuation"} << "refers to other files";
-    QTest::newRow("header names a copy of a working database") << QStringList{"names working"} << "refers to other files";
-    QTest::newRow("shadow") << QStringList{"shadow"} << "refers to other files";
+    QTest::newRow("continuation file outside") << QStringList{"continuation"} << "ссылается на другие файлы|refers to other files";
+    QTest::newRow("header names a copy of a working database") << QStringList{"names working"} << "ссылается на другие файлы|refers to other files";
+    QTest::newRow("shadow") << QStringList{"shadow"} << "ссылается на другие файлы|refers to other files";
 }
 
 void TestResultsFiles::hostileAnswersFileChangesNothing()
@@ -736,6 +742,7 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
     QFETCH(QString, message);
     const QString path = folder() + QStringLiteral("/answers.vma");
     const QString other = folder() + QStringLiteral("/other.dat"); // a file the answers file names
+    CurrentLanguage = QStringLiteral("Russian");
     if (sql == QStringList{"junk"}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -767,7 +774,8 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
         applyAnswersFile(m_reader, path, program());
         QFAIL("the file was accepted");
     } catch (const FbError &e) {
-        QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+        for (const QString &part : message.split(QLatin1Char('|')))
+            QVERIFY2(e.text().contains(part), qPrintable(e.text()));
         QVERIFY2(e.text().contains(QStringLiteral("answers.vma")), qPrintable(e.text()));
     }
     QVERIFY(!m_reader.isOpen());
@@ -783,8 +791,8 @@ void TestResultsFiles::lateFaultAppliesNothing_data()
     // number. `fault` is what the error says; empty when the file is a good one.
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("fault");
-    QTest::newRow("a flag that is no number, late") << "(" + uuid(R4) + ", 'x')" << "row 1003 of TSRESULT";
-    QTest::newRow("no id, late") << "(null, '1')" << "row 1003 of TSRESULT has no result id";
+    QTest::newRow("a flag that is no number, late") << "(" + uuid(R4) + ", 'x')" << "в строке 1003 таблицы TSRESULT";
+    QTest::newRow("no id, late") << "(null, '1')" << "в строке 1003 таблицы TSRESULT нет идентификатора результата";
     QTest::newRow("the program database refuses a late row") << "(" + uuid(R4) + ", '0')" << "LATE_REFUSAL";
     QTest::newRow("no fault") << "(" + uuid(R4) + ", '1')" << "";
 }
@@ -795,6 +803,7 @@ void TestResultsFiles::lateFaultAppliesNothing()
 {
     QFETCH(QString, row);
     QFETCH(QString, fault);
+    CurrentLanguage = QStringLiteral("Russian");
     const QString path = folder() + QStringLiteral("/answers.vma");
     QStringList sql{QStringLiteral("create table TSRESULT (ID char(16) character set octets, ACPTD varchar(10))"),
                     QStringLiteral("insert into TSRESULT values (%1, '1')").arg(uuid(R1)),

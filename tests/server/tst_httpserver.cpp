@@ -249,13 +249,13 @@ void TstHttpServer::malformedRequest_data()
     QTest::newRow("control character") << QByteArray("GET /\x01 HTTP/1.0\r\n\r\n") << "none" << "";
     QTest::newRow("binary noise") << QByteArray::fromHex("00ff13370a0d0a0d80818283") << "none" << "";
     QTest::newRow("POST without length") << QByteArray("POST / HTTP/1.0\r\n\r\n") << "none"
-                                         << "Not stored: The received result has no valid result id.";
+                                         << "Не сохранено: В полученном результате нет правильного идентификатора RESID.";
     QTest::newRow("record without RESID") << post(recordWith("RESID", QString())) << "none"
-                                          << "Not stored: The received result has no valid result id.";
+                                          << "Не сохранено: В полученном результате нет правильного идентификатора RESID.";
     QTest::newRow("score over the task count") << post(recordWith("BALL2", QStringLiteral("5"))) << "none"
-                                               << "Not stored: The received score of section 2 exceeds its number of tasks.";
+                                               << "Не сохранено: Полученный балл раздела 2 больше числа его заданий.";
     QTest::newRow("no real time") << post(recordWith("PROCESSDATE", QStringLiteral("2024-02-30 10:00:00"))) << "none"
-                                  << "Not stored: The received result has no valid time (yyyy-mm-dd hh:nn:ss).";
+                                  << "Не сохранено: В полученном результате нет правильного времени (гггг-мм-дд чч:мм:сс).";
     QTest::newRow("name longer than its column") << post(recordWith("LASTNAME", QString(67, QChar(0x04D8)))) << "none" << "";
 }
 
@@ -393,10 +393,17 @@ void TstHttpServer::portInUseEndsWithTheSystemMessage()
     addr.sin_port = htons(port);
     QVERIFY(::bind(holder, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
     QVERIFY(::listen(holder, 4) == 0);
-    harness::Server busy(m_env.root() + QStringLiteral("/busy"), port);
-    QVERIFY(!busy.Start());
-    QCOMPARE(busy.ExitCode(), 1);
-    QVERIFY2(busy.Errors().contains(QString::fromLocal8Bit(std::strerror(EADDRINUSE))), qPrintable(busy.Errors()));
+    // Said in the interface language, naming the port.
+    const QString expected[][2] = {
+        {QStringLiteral("Russian"), QStringLiteral("Невозможно принимать результаты на порту %1: он уже занят другой программой.")},
+        {QStringLiteral("Kazakh"), QStringLiteral("Нәтижелерді %1 портында қабылдау мүмкін емес: бұл портты басқа бағдарлама пайдаланып отыр.")},
+    };
+    for (const auto &[language, text] : expected) {
+        harness::Server busy(m_env.root() + QStringLiteral("/busy-") + language, port, language);
+        QVERIFY(!busy.Start());
+        QCOMPARE(busy.ExitCode(), 1);
+        QVERIFY2(busy.Errors().contains(text.arg(port)), qPrintable(busy.Errors()));
+    }
     ::close(holder);
 }
 
