@@ -41,18 +41,8 @@ namespace {
 constexpr int kPageSize = 16384;
 const QString kPassword = QStringLiteral("plovunder");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
+using OtherFilesFixture::readAll;
+using OtherFilesFixture::writeAll;
 
 DatabaseFileCheck::Finding inspectFile(const QString &path)
 {
