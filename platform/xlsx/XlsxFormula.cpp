@@ -155,15 +155,17 @@ private:
         return take(')') || error(QStringLiteral("a parenthesis is not closed"));
     }
 
-    bool text()
+    // Passes a text in `quote` marks, where a doubled mark stands for one; the length of the
+    // text it stands for, or -1 when it is not closed.
+    int quoted(QChar quote)
     {
-        ++m_pos; // "
+        ++m_pos;
         int length = 0;
         for (;;) {
             if (atEnd())
-                return error(QStringLiteral("a text in quotes is not closed"));
-            if (peek() == QLatin1Char('"')) {
-                if (peek(1) != QLatin1Char('"'))
+                return -1;
+            if (peek() == quote) {
+                if (peek(1) != quote)
                     break;
                 ++m_pos;
             }
@@ -171,6 +173,14 @@ private:
             ++length;
         }
         ++m_pos;
+        return length;
+    }
+
+    bool text()
+    {
+        const int length = quoted(QLatin1Char('"'));
+        if (length < 0)
+            return error(QStringLiteral("a text in quotes is not closed"));
         return length <= kMaxText || error(QStringLiteral("a text in the formula is longer than %1 characters").arg(kMaxText));
     }
 
@@ -318,20 +328,9 @@ private:
     bool sheetThenReference()
     {
         if (peek() == QLatin1Char('\'')) {
-            ++m_pos;
-            int length = 0;
-            for (;;) {
-                if (atEnd())
-                    return error(QStringLiteral("a sheet name in quotes is not closed"));
-                if (peek() == QLatin1Char('\'')) {
-                    if (peek(1) != QLatin1Char('\''))
-                        break;
-                    ++m_pos;
-                }
-                ++m_pos;
-                ++length;
-            }
-            ++m_pos;
+            const int length = quoted(QLatin1Char('\''));
+            if (length < 0)
+                return error(QStringLiteral("a sheet name in quotes is not closed"));
             if (length == 0 || length > 31)
                 return error(QStringLiteral("a sheet name is empty or longer than 31 characters"));
         } else {

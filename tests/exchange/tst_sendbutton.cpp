@@ -20,6 +20,7 @@
 #include "platform/Browser.h"
 #include "support/TestEnv.h"
 #include "tests/mainwin/MainWindowFixture.h"
+#include "tests/mainwin/TextVariant.h"
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
 #include "ui_formMain.h"
@@ -74,33 +75,11 @@ QString summary(int ticked, int sent)
         Messages::Format(QStringLiteral("ResultsSend"), {QString::number(ticked), QString::number(sent), ServerIP}));
 }
 
-const QString kMaket = QStringLiteral("44444444-0000-4000-8000-000000000001");
-
 // A test of one task per section, every material a text.
 VariantSpec smallTest()
 {
-    VariantSpec spec;
-    spec.testId = QStringLiteral("44444444-0000-4000-8000-000000000002");
-    spec.testName = QStringLiteral("Sending test");
-    PtdMaterial text;
-    text.content = plainTextToRtf(QStringLiteral("Текст."));
-    spec.materials = {text};
-    for (int s = 1; s <= MaxSections; ++s) {
-        PtdTask t;
-        t.num = 1;
-        t.sectionId = PtdReference::sectionId(s);
-        t.material = s == 2 ? -1 : 0;
-        t.keyAnswer = QStringLiteral("A");
-        t.question = plainTextToRtf(QStringLiteral("Вопрос %1").arg(s));
-        t.answerA = t.answerB = t.answerC = t.answerD = plainTextToRtf(QStringLiteral("вариант"));
-        spec.tasks.append(t);
-    }
-    PtdVariantGroup group;
-    group.levelId = PtdReference::levelId(QStringLiteral("A1"));
-    group.variants = {PtdVariant{kMaket, QStringLiteral("1"), {0, 1, 2}}};
-    spec.groups = {group};
-    assignPtdIds(spec);
-    return spec;
+    return textVariant({QStringLiteral("Sending test"), QStringLiteral("Текст."), QStringLiteral("Вопрос %1"),
+                        QStringLiteral("вариант")}, 1);
 }
 
 QProgressDialog *progressWindow()
@@ -417,7 +396,7 @@ void TestSendButton::resultMessageAtOnce()
         for (const MsgBox::Record &r : MsgBox::shown())
             texts << r.caption;
     });
-    QVERIFY(formConnector->dtsrTestList->dataSet()->locate(QStringLiteral("MAKETID"), kMaket));
+    QVERIFY(formConnector->dtsrTestList->dataSet()->locate(QStringLiteral("MAKETID"), kTextMaket));
     formUserData->ui()->sButton1->click();
 
     QVERIFY(ending >= 0);

@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
+#include <QTest>
 
 // Database files that name other files inside themselves, made from a database file that has
 // been made and detached, for the tests of the reader of files from elsewhere.
@@ -24,5 +26,19 @@ struct Snapshot
     static Snapshot of(const QString &path);
     bool operator==(const Snapshot &o) const { return bytes == o.bytes && modified == o.modified; }
 };
+
+// A file's bytes (none when it cannot be read), and a file written whole with these bytes.
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(data), data.size());
+}
 
 } // namespace OtherFilesFixture

@@ -206,18 +206,8 @@ namespace {
 
 constexpr int kPageSize = 16384;
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
+using OtherFilesFixture::readAll;
+using OtherFilesFixture::writeAll;
 
 // The first pointer page (page type 4) of the first user table (relation 128 and up).
 int firstUserPointerPage(const QByteArray &db)

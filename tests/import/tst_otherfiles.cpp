@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,18 +42,8 @@ namespace {
 constexpr int kPageSize = 16384;
 const QString kPassword = QStringLiteral("plovunder");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
+using OtherFilesFixture::readAll;
+using OtherFilesFixture::writeAll;
 
 DatabaseFileCheck::Finding inspectFile(const QString &path)
 {
@@ -120,22 +111,29 @@ QList<int> openFlagsOf(qint64 pid, const QString &path)
     return flags;
 }
 
-// Empties the data pages of RDB$FILES (table 10) in a database file: the rows that name the
-// other files are gone, the header still names them.
-void emptyTableOfFiles(const QString &path)
+// Changes every data page of RDB$FILES (table 10) in a database file by `change`, and writes
+// the file back; the file must have such a page.
+void changeTableOfFiles(const QString &path, const std::function<void(char *page)> &change)
 {
     QByteArray data = readAll(path);
     const int pageSize = qFromLittleEndian<quint16>(data.constData() + 16);
-    int emptied = 0;
+    int changed = 0;
     for (qsizetype p = 1; p < data.size() / pageSize; ++p) {
         char *page = data.data() + p * pageSize;
         if (page[0] == 5 && qFromLittleEndian<quint16>(page + 20) == 10) {
-            qToLittleEndian<quint16>(0, page + 22);
-            ++emptied;
+            change(page);
+            ++changed;
         }
     }
-    QVERIFY(emptied > 0);
+    QVERIFY(changed > 0);
     writeAll(path, data);
+}
+
+// Empties the data pages of RDB$FILES: the rows that name the other files are gone, the
+// header still names them.
+void emptyTableOfFiles(const QString &path)
+{
+    changeTableOfFiles(path, [](char *page) { qToLittleEndian<quint16>(0, page + 22); });
 }
 
 // The frames a reader process sends until it has sent `count` or falls silent.
@@ -242,18 +240,10 @@ void TstOtherFiles::headerCheck()
     } else if (change == QLatin1String("shadow") || change == QLatin1String("shadow disguised")) {
         OtherFilesFixture::addShadow(path, newPath(QStringLiteral("shadow.dat")));
         if (change == QLatin1String("shadow disguised")) {
-            // Every data page of RDB$FILES (table 10) claims another table.
-            QByteArray data = readAll(path);
-            int changed = 0;
-            for (qsizetype p = 1; p < data.size() / kPageSize; ++p) {
-                char *page = data.data() + p * kPageSize;
-                if (page[0] == 5 && qFromLittleEndian<quint16>(page + 20) == 10) {
-                    qToLittleEndian<quint16>(300, page + 20);
-                    ++changed;
-                }
-            }
-            QVERIFY(changed > 0);
-            writeAll(path, data);
+            // Every data page of RDB$FILES claims another table.
+            changeTableOfFiles(path, [](char *page) { qToLittleEndian<quint16>(300, page + 20); });
+            if (QTest::currentTestFailed())
+                return;
         }
     } else if (!change.isEmpty()) {
         QByteArray data = readAll(path);
@@ -404,6 +394,8 @@ void TstOtherFiles::readerCannotWriteOutsideItsFolder()
     QVERIFY(QFile::copy(original, copy));
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     emptyTableOfFiles(copy); // or the reader refuses it at once, as the next test shows
+    if (QTest::currentTestFailed())
+        return;
     QProcess reader;
     startReader(reader, folder.path(), copy);
     // The rows of the filler table lie in the continuation: the engine has to read it.

@@ -11,6 +11,7 @@
 #include "core/unitLang.h"
 #include "core/unitSettings.h"
 #include "mainwin/MainWindowFixture.h"
+#include "mainwin/TextVariant.h"
 #include "support/TestEnv.h"
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
@@ -40,32 +41,10 @@ using namespace fixture;
 
 namespace {
 
-const QString kMaket = QStringLiteral("44444444-0000-4000-8000-000000000001");
-
 VariantSpec threeSections()
 {
-    VariantSpec spec;
-    spec.testId = QStringLiteral("44444444-0000-4000-8000-000000000002");
-    spec.testName = QStringLiteral("Сынақ");
-    PtdMaterial text;
-    text.content = plainTextToRtf(QStringLiteral("Мәтін."));
-    spec.materials = {text};
-    for (int s = 1; s <= MaxSections; ++s) {
-        PtdTask t;
-        t.num = 1;
-        t.sectionId = PtdReference::sectionId(s);
-        t.material = s == 2 ? -1 : 0;
-        t.keyAnswer = QStringLiteral("A");
-        t.question = plainTextToRtf(QStringLiteral("Сұрақ %1").arg(s));
-        t.answerA = t.answerB = t.answerC = t.answerD = plainTextToRtf(QStringLiteral("жауап"));
-        spec.tasks.append(t);
-    }
-    PtdVariantGroup group;
-    group.levelId = PtdReference::levelId(QStringLiteral("A1"));
-    group.variants = {PtdVariant{kMaket, QStringLiteral("1"), {0, 1, 2}}};
-    spec.groups = {group};
-    assignPtdIds(spec);
-    return spec;
+    return textVariant({QStringLiteral("Сынақ"), QStringLiteral("Мәтін."), QStringLiteral("Сұрақ %1"),
+                        QStringLiteral("жауап")}, 1);
 }
 
 // Words in small Latin letters: English. Names written in capitals (ОК, IP, HTTP) and
@@ -218,7 +197,7 @@ void TstKazakhScreens::screens()
         p.activate(Login::Examinee);
         formUserData->ui()->btbtLangKz->click();
         QCoreApplication::processEvents();
-        QVERIFY(formConnector->dtsrTestList->dataSet()->locate(QStringLiteral("MAKETID"), kMaket));
+        QVERIFY(formConnector->dtsrTestList->dataSet()->locate(QStringLiteral("MAKETID"), kTextMaket));
         formUserData->ui()->sButton1->click();
     }
     QCOMPARE(CurrentLanguage, QStringLiteral("Kazakh"));

@@ -18,6 +18,7 @@
 #include "core/unitFireBird.h"
 #include "core/unitLang.h"
 #include "mainwin/MainWindowFixture.h"
+#include "mainwin/TextVariant.h"
 #include "support/TestEnv.h"
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
@@ -56,7 +57,6 @@ using namespace fixture;
 
 namespace {
 
-const QString kMaket = QStringLiteral("44444444-0000-4000-8000-000000000001");
 // An examinee with a long double surname: the window headers show the whole name.
 const QString kLongName = QStringLiteral("44444444-0000-4000-8000-000000000003");
 
@@ -64,29 +64,8 @@ const QString kLongName = QStringLiteral("44444444-0000-4000-8000-000000000003")
 // the navigation up.
 VariantSpec threeSections()
 {
-    VariantSpec spec;
-    spec.testId = QStringLiteral("44444444-0000-4000-8000-000000000002");
-    spec.testName = QStringLiteral("Screen test");
-    PtdMaterial text;
-    text.content = plainTextToRtf(QStringLiteral("Текст."));
-    spec.materials = {text};
-    for (int s = 1; s <= MaxSections; ++s)
-        for (int n = 1; n <= 3; ++n) {
-            PtdTask t;
-            t.num = n;
-            t.sectionId = PtdReference::sectionId(s);
-            t.material = s == 2 ? -1 : 0;
-            t.keyAnswer = QStringLiteral("A");
-            t.question = plainTextToRtf(QStringLiteral("Вопрос %1.%2").arg(s).arg(n));
-            t.answerA = t.answerB = t.answerC = t.answerD = plainTextToRtf(QStringLiteral("вариант"));
-            spec.tasks.append(t);
-        }
-    PtdVariantGroup group;
-    group.levelId = PtdReference::levelId(QStringLiteral("A1"));
-    group.variants = {PtdVariant{kMaket, QStringLiteral("1"), {0, 1, 2, 3, 4, 5, 6, 7, 8}}};
-    spec.groups = {group};
-    assignPtdIds(spec);
-    return spec;
+    return textVariant({QStringLiteral("Screen test"), QStringLiteral("Текст."), QStringLiteral("Вопрос %1.%2"),
+                        QStringLiteral("вариант")}, 3);
 }
 
 // A kind of control a person works with. The parts such a control is built from (the line
@@ -407,7 +386,7 @@ void TstReachable::controls()
         });
         p.activate(Login::Examinee, kLongName);
         Ui::formUserData *u = formUserData->ui();
-        QVERIFY(formConnector->dtsrTestList->dataSet()->locate(QStringLiteral("MAKETID"), kMaket));
+        QVERIFY(formConnector->dtsrTestList->dataSet()->locate(QStringLiteral("MAKETID"), kTextMaket));
         u->sButton1->click();
     }
     QVERIFY(looked);
