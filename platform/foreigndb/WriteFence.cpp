@@ -64,8 +64,12 @@ int landlockVersion()
 Result restrictWritesTo(const QStringList &folders, QString *error)
 {
     const long version = syscall(SYS_landlock_create_ruleset, nullptr, 0, CreateRulesetVersion);
+    // No Landlock: a kernel without it (ENOSYS), one where it is switched off (EOPNOTSUPP), or a
+    // container whose system-call filter refuses the call (EPERM). Once the kernel has said it
+    // offers Landlock, any failure to set the fence refuses the attach.
     if (version < 0)
-        return errno == ENOSYS || errno == EOPNOTSUPP ? Result::Unavailable : failed(error, QStringLiteral("Landlock"));
+        return errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM ? Result::Unavailable
+                                                                         : failed(error, QStringLiteral("Landlock"));
     quint64 handled = WritesV1;
     if (version >= 2)
         handled |= Refer;

@@ -10,7 +10,7 @@ namespace WriteFence {
 
 enum class Result {
     Applied,     // in force
-    Unavailable, // the kernel offers no Landlock (too old, or switched off): nothing changed
+    Unavailable, // no Landlock for us (too old a kernel, switched off, or filtered): nothing changed
     Failed,      // the kernel offers it, but the limit could not be set; `error` says why
 };
 
