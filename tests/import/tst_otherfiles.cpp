@@ -191,6 +191,16 @@ private slots:
 private:
     QString newPath(const QString &name) { return m_env.root() + QStringLiteral("/%1-%2").arg(++m_files).arg(name); }
 
+    // A variant file whose data continues in a second file, copied into a private folder as
+    // the program copies a foreign file, but not checked.
+    struct MultiFileCopy
+    {
+        QString continuation;
+        Snapshot before; // the continuation file before the reader sees the copy
+        QString copy;
+    };
+    void makeMultiFileCopy(char rows, const QString &folder, MultiFileCopy &out);
+
     TestEnv &m_env;
     int m_files = 0;
     QString m_plain; // a variant file that names no other file
@@ -377,22 +387,31 @@ void TstOtherFiles::writeFence()
     }
 }
 
+void TstOtherFiles::makeMultiFileCopy(char rows, const QString &folder, MultiFileCopy &out)
+{
+    const QString original = newPath(QStringLiteral("multi.ptd"));
+    out.continuation = newPath(QStringLiteral("continuation.dat"));
+    VariantFixture::makeFile(original, VariantFixture::sampleRows(rows));
+    OtherFilesFixture::continueIn(original, out.continuation);
+    out.before = Snapshot::of(out.continuation);
+    out.copy = folder + QStringLiteral("/copy.fdb");
+    QVERIFY(QFile::copy(original, out.copy));
+    QFile::setPermissions(out.copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // The reader process on its own, given a copy that names a file outside its folder and that
 // the program's check has not seen: the engine opens that file, but cannot open it for writing.
 void TstOtherFiles::readerCannotWriteOutsideItsFolder()
 {
     if (WriteFence::landlockVersion() == 0)
         QSKIP("The kernel offers no Landlock here");
-    const QString original = newPath(QStringLiteral("multi.ptd"));
-    const QString continuation = newPath(QStringLiteral("continuation.dat"));
-    VariantFixture::makeFile(original, VariantFixture::sampleRows('2'));
-    OtherFilesFixture::continueIn(original, continuation);
-    const Snapshot before = Snapshot::of(continuation);
-
     QTemporaryDir folder(m_env.root() + QStringLiteral("/private-XXXXXX"));
-    const QString copy = folder.path() + QStringLiteral("/copy.fdb");
-    QVERIFY(QFile::copy(original, copy));
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    MultiFileCopy m;
+    makeMultiFileCopy('2', folder.path(), m);
+    if (QTest::currentTestFailed())
+        return;
+    const QString &continuation = m.continuation, &copy = m.copy;
+    const Snapshot &before = m.before;
     emptyTableOfFiles(copy); // or the reader refuses it at once, as the next test shows
     if (QTest::currentTestFailed())
         return;
@@ -421,15 +440,13 @@ void TstOtherFiles::readerCannotWriteOutsideItsFolder()
 // that is not the copy's own at attach.)
 void TstOtherFiles::readerRefusesRowsInTableOfFiles()
 {
-    const QString original = newPath(QStringLiteral("multi.ptd"));
-    const QString continuation = newPath(QStringLiteral("continuation.dat"));
-    VariantFixture::makeFile(original, VariantFixture::sampleRows('4'));
-    OtherFilesFixture::continueIn(original, continuation);
-    const Snapshot before = Snapshot::of(continuation);
     QTemporaryDir folder(m_env.root() + QStringLiteral("/private-XXXXXX"));
-    const QString copy = folder.path() + QStringLiteral("/copy.fdb");
-    QVERIFY(QFile::copy(original, copy));
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    MultiFileCopy m;
+    makeMultiFileCopy('4', folder.path(), m);
+    if (QTest::currentTestFailed())
+        return;
+    const QString &continuation = m.continuation, &copy = m.copy;
+    const Snapshot &before = m.before;
     QProcess reader;
     startReader(reader, folder.path(), copy);
     QList<QByteArray> payloads;
