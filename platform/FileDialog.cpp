@@ -34,7 +34,12 @@ QString run(QWidget *parent, const QString &caption, const QString &dir, const Q
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setProxyModel(new LocalDates(&dialog));
-    if (dialog.exec() != QDialog::Accepted)
+    const int answer = dialog.exec();
+    // The keys go back to the window that opened the dialog, also where no window manager
+    // hands them back.
+    if (parent)
+        parent->window()->activateWindow();
+    if (answer != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
 }

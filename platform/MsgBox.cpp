@@ -1,6 +1,7 @@
 #include "MsgBox.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QQueue>
 
 namespace {
@@ -21,7 +22,8 @@ QMessageBox::StandardButton show(const QString &text, const QString &caption, Ic
     if (g_auto)
         return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
 
-    QMessageBox box(QApplication::activeWindow());
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    QMessageBox box(owner);
     switch (icon) {
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
     case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -40,7 +42,12 @@ QMessageBox::StandardButton show(const QString &text, const QString &caption, Ic
     box.show();
     box.raise();
     box.activateWindow();
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    // The keys go back to the window the box stood over, also where no window manager hands
+    // them back.
+    if (owner)
+        owner->activateWindow();
+    return answer;
 }
 
 void setNextAnswer(QMessageBox::StandardButton answer) { g_next.enqueue(answer); }
