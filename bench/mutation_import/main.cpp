@@ -64,8 +64,7 @@ int importOne(const QString &file, const QString &program)
         failed = o != VariantImport::Outcome::Copied;
         out << (failed ? QStringLiteral("refused %1").arg(int(o)) : QStringLiteral("copied"));
     } catch (const ForeignDbError &e) {
-        static const char *kinds[] = {"not-regular", "cannot-read", "timed-out", "reader-failed", "engine"};
-        out << "error " << kinds[int(e.kind())] << ' ' << e.text().simplified().left(100);
+        out << "error " << ForeignDbError::kindName(e.kind()) << ' ' << e.text().simplified().left(100);
     } catch (const FbError &e) {
         out << "error program " << e.text().simplified().left(100);
     }

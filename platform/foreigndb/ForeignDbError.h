@@ -22,6 +22,24 @@ public:
     }
 
     Kind kind() const { return m_kind; }
+
+    // A short name of each kind, for logs and measurements. A kind left out of the switch does
+    // not compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+    static constexpr const char *kindName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::NotRegularFile: return "not-regular";
+        case Kind::CannotRead: return "cannot-read";
+        case Kind::TimedOut: return "timed-out";
+        case Kind::ReaderFailed: return "reader-failed";
+        case Kind::Engine: return "engine";
+        case Kind::OtherFiles: return "other-files";
+        }
+        return "unknown"; // only for a value outside the enumeration
+    }
+#pragma GCC diagnostic pop
     QString fileName() const { return m_fileName; }
 
 private:

@@ -86,6 +86,103 @@ void nameInHeader(const QString &path, const QString &other)
     f.write(page);
 }
 
+void addHeaderEntry(const QString &path, quint8 kind, const QByteArray &value)
+{
+    QByteArray data = readAll(path);
+    const int pageSize = qFromLittleEndian<quint16>(data.constData() + 16);
+    // The list of the header page begins at 132; the new entry goes in front.
+    const QByteArray entry = QByteArray(1, char(kind)) + char(value.size()) + value;
+    QByteArray header = data.left(pageSize);
+    header.insert(132, entry);
+    header.truncate(pageSize);
+    qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(header.constData() + 66) + entry.size()), header.data() + 66);
+    data.replace(0, pageSize, header);
+    writeAll(path, data);
+}
+
+void addShadowNaming(const QString &path, const QString &other)
+{
+    // The same name with its last letter changed: as long, and nowhere else in the file.
+    QString standIn = other;
+    standIn[standIn.size() - 1] = standIn.endsWith(QLatin1Char('q')) ? QLatin1Char('w') : QLatin1Char('q');
+    {
+        FbDatabase db;
+        db.attach(path);
+        execute(db, QStringLiteral("create shadow 4 auto conditional %1").arg(quoted(standIn)));
+        db.detach();
+    }
+    QFile::remove(standIn);
+    QByteArray data = readAll(path);
+    const QByteArray from = QFile::encodeName(standIn), to = QFile::encodeName(other);
+    if (!data.contains(from))
+        throw FbError(QStringLiteral("The name of the shadow is not stored as it is"));
+    data.replace(from, to);
+    writeAll(path, data);
+}
+
+void repage(const QString &path, int pageSize)
+{
+    const QByteArray data = readAll(path);
+    const int from = qFromLittleEndian<quint16>(data.constData() + 16);
+    QByteArray out;
+    for (qsizetype at = 0; at < data.size(); at += from)
+        out += data.mid(at, from) + QByteArray(pageSize - from, '\0');
+    qToLittleEndian<quint16>(quint16(pageSize), out.data() + 16);
+    writeAll(path, out);
+}
+
+void changeTableOfFiles(const QString &path, const std::function<void(char *page)> &changeData,
+                        const std::function<void(char *page)> &changePointer)
+{
+    QByteArray data = readAll(path);
+    const int pageSize = qFromLittleEndian<quint16>(data.constData() + 16);
+    QList<char *> dataPages, pointerPages;
+    for (qsizetype p = 1; p < data.size() / pageSize; ++p) {
+        char *page = data.data() + p * pageSize;
+        if (page[0] == 5 && qFromLittleEndian<quint16>(page + 20) == 10)
+            dataPages << page;
+        if (page[0] == 4 && qFromLittleEndian<quint16>(page + 26) == 10)
+            pointerPages << page;
+    }
+    QVERIFY(!dataPages.isEmpty() || (changePointer && !pointerPages.isEmpty()));
+    for (char *page : dataPages)
+        changeData(page);
+    if (changePointer)
+        for (char *page : pointerPages)
+            changePointer(page);
+    writeAll(path, data);
+}
+
+void makeHostile(const QString &path, const QString &how, const QString &sentinel)
+{
+    const QStringList words = how.split(QLatin1Char(' '));
+    if (words.value(0) == QLatin1String("page")) {
+        if (words.value(2) == QLatin1String("continuation")) {
+            nameInHeader(path, sentinel);
+        } else if (words.value(2) == QLatin1String("delta")) {
+            addHeaderEntry(path, 6, QFile::encodeName(sentinel));
+            // Locked for a backup: the engine writes every change to the delta file.
+            QByteArray data = readAll(path);
+            qToLittleEndian<quint16>(qFromLittleEndian<quint16>(data.constData() + 42) | 0x400, data.data() + 42);
+            writeAll(path, data);
+        } else {
+            addShadowNaming(path, sentinel);
+        }
+        repage(path, words.value(1).toInt());
+        return;
+    }
+    addShadowNaming(path, sentinel);
+    if (how == QLatin1String("files no length")) {
+        changeTableOfFiles(path, [](char *page) {
+            for (int i = 0; i < qFromLittleEndian<quint16>(page + 22); ++i)
+                qToLittleEndian<quint16>(0, page + 24 + 4 * i + 2);
+        });
+    } else {
+        const auto relabel = [](int at) { return [at](char *page) { qToLittleEndian<quint16>(128, page + at); }; };
+        changeTableOfFiles(path, relabel(20), relabel(26));
+    }
+}
+
 Snapshot Snapshot::of(const QString &path)
 {
     QFile f(path);

@@ -68,10 +68,10 @@ void run(FbDatabase &db, const QStringList &sql)
     }
 }
 
-void makeFile(const QString &path, const QStringList &sql)
+void makeFile(const QString &path, const QStringList &sql, int pageSize)
 {
     FbDatabase db;
-    db.create(path, 16384, QStringLiteral("UTF8"));
+    db.create(path, pageSize, QStringLiteral("UTF8"));
     run(db, contentTableDdl());
     run(db, sql);
     db.detach();

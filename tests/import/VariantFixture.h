@@ -14,7 +14,7 @@ QStringList contentTableDdl();
 void copyProgramDatabase(const QString &path);
 // Creates a file with the six tables, runs `sql` on it (each statement committed on its own)
 // and detaches. The file must not exist.
-void makeFile(const QString &path, const QStringList &sql);
+void makeFile(const QString &path, const QStringList &sql, int pageSize = 16384);
 // Runs statements on an open database, each committed on its own.
 void run(FbDatabase &db, const QStringList &sql);
 // The value of a one-row, one-column select.

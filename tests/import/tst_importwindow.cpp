@@ -237,28 +237,42 @@ void TstImportWindow::damagedFileIsRefused_data()
     // must open the message.
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("missing table") << "missing table" << "ImportDamaged";
-    QTest::newRow("empty") << "empty" << "ImportDamaged";
-    QTest::newRow("header page flipped") << "flip 0" << "ImportDamaged";
-    QTest::newRow("pointer page flipped") << "flip pointer" << "ImportDamaged";
-    QTest::newRow("pointer page zeroed") << "zero pointer" << "ImportDamaged";
+    QTest::addColumn<QString>("detail"); // in the check's own words, where the check refuses the file
+    QTest::newRow("missing table") << "missing table" << "ImportDamaged" << "";
+    QTest::newRow("empty") << "empty" << "ImportDamaged" << "";
+    QTest::newRow("header page flipped") << "flip 0" << "ImportDamaged" << "";
+    QTest::newRow("pointer page flipped") << "flip pointer" << "ImportDamaged" << "";
+    QTest::newRow("pointer page zeroed") << "zero pointer" << "ImportDamaged" << "";
     // The engine's bugcheck "bad pointer page": its detach never returns.
-    QTest::newRow("pointer page out of sequence") << "sequence pointer" << "ImportDamaged";
-    QTest::newRow("cut to a third") << "truncate 3" << "ImportDamaged";
-    QTest::newRow("cut to one page") << "truncate page" << "ImportDamaged";
-    QTest::newRow("fifo") << "fifo" << "ImportNotRegular";
-    QTest::newRow("folder") << "folder" << "ImportNotRegular";
-    QTest::newRow("unreadable") << "unreadable" << "ImportCannotRead";
+    QTest::newRow("pointer page out of sequence") << "sequence pointer" << "ImportDamaged" << "";
+    QTest::newRow("cut to a third") << "truncate 3" << "ImportDamaged" << "";
+    QTest::newRow("cut to one page") << "truncate page" << "ImportDamaged" << "";
+    QTest::newRow("fifo") << "fifo" << "ImportNotRegular" << "";
+    QTest::newRow("folder") << "folder" << "ImportNotRegular" << "";
+    QTest::newRow("unreadable") << "unreadable" << "ImportCannotRead" << "";
     // Files that name another file, which must be neither opened for writing nor changed.
-    QTest::newRow("continuation file outside") << "continuation" << "ImportOtherFiles";
-    QTest::newRow("header names a copy of a working database") << "names working" << "ImportOtherFiles";
-    QTest::newRow("shadow") << "shadow" << "ImportOtherFiles";
+    QTest::newRow("continuation file outside") << "continuation" << "ImportOtherFiles" << "";
+    QTest::newRow("header names a copy of a working database") << "names working" << "ImportOtherFiles" << "";
+    QTest::newRow("shadow") << "shadow" << "ImportOtherFiles" << "";
+    // Files that name a copy of a working database where a check of the database as the engine
+    // writes it would not look: refused before the engine sees them.
+    for (const char *size : {"12288", "16000"}) {
+        const QString page = QStringLiteral("hostile page %1 ").arg(QLatin1String(size));
+        const QString detail = QStringLiteral("page size of %1 bytes").arg(QLatin1String(size));
+        QTest::addRow("page size %s, continuation file", size) << page + "continuation" << "ImportDamaged" << detail;
+        QTest::addRow("page size %s, delta file", size) << page + "delta" << "ImportDamaged" << detail;
+        QTest::addRow("page size %s, conditional shadow", size) << page + "shadow" << "ImportDamaged" << detail;
+    }
+    QTest::newRow("shadow in a slot with no length") << "hostile files no length" << "ImportOtherFiles" << "RDB$FILES";
+    QTest::newRow("shadow on pages of another table number") << "hostile files relabelled" << "ImportOtherFiles"
+                                                              << "RDB$FILES";
 }
 
 void TstImportWindow::damagedFileIsRefused()
 {
     QFETCH(QString, damage);
     QFETCH(QString, notice);
+    QFETCH(QString, detail);
 
     const QString path = m_env.root() + QStringLiteral("/damaged%1.ptd").arg(++m_files);
     QByteArray data = readAll(demoFile());
@@ -266,7 +280,8 @@ void TstImportWindow::damagedFileIsRefused()
     const int pointer = firstUserPointerPage(data);
     QVERIFY(pointer > 0);
     char *ptr = data.data() + qsizetype(pointer) * kPageSize;
-    const QString other = m_env.root() + QStringLiteral("/other%1.dat").arg(m_files); // a file the variant names
+    // A file the variant names; a copy of a working database where the row says so.
+    const QString other = m_env.root() + QStringLiteral("/other%1.dat").arg(m_files);
     if (damage == QLatin1String("continuation")) {
         makeFile(path, sampleRows('7'));
         OtherFilesFixture::continueIn(path, other);
@@ -277,6 +292,10 @@ void TstImportWindow::damagedFileIsRefused()
     } else if (damage == QLatin1String("shadow")) {
         makeFile(path, sampleRows('7'));
         OtherFilesFixture::addShadow(path, other);
+    } else if (damage.startsWith(QLatin1String("hostile "))) {
+        makeFile(path, sampleRows('7'), 8192);
+        copyProgramDatabase(other);
+        OtherFilesFixture::makeHostile(path, damage.mid(8), other);
     } else if (damage == QLatin1String("missing table")) {
         QStringList sql = sampleRows('4');
         sql << QStringLiteral("drop table tbmaketoftask");
@@ -328,6 +347,7 @@ void TstImportWindow::damagedFileIsRefused()
     QCOMPARE(MsgBox::shown().size(), 1);
     const QString expected = Notices::Text(notice.toLatin1().constData()).arg(QDir::toNativeSeparators(path));
     QVERIFY2(MsgBox::shown().at(0).text.startsWith(expected), qPrintable(MsgBox::shown().at(0).text));
+    QVERIFY2(MsgBox::shown().at(0).text.contains(detail), qPrintable(MsgBox::shown().at(0).text));
     QCOMPARE(MsgBox::shown().at(0).icon, MsgBox::Icon::Warning);
     QCOMPARE(counts(), before);
     QVERIFY(!formUserData->FileReader.isOpen());
@@ -338,6 +358,7 @@ void TstImportWindow::damagedFileIsRefused()
                  QCryptographicHash::hash(bytesBefore, QCryptographicHash::Sha256));
         QVERIFY(OtherFilesFixture::Snapshot::of(path) == file);
     }
+    QVERIFY(QFileInfo::exists(other) || !damage.startsWith(QLatin1String("hostile ")));
     if (QFileInfo::exists(other))
         QVERIFY(OtherFilesFixture::Snapshot::of(other) == named);
 }

@@ -49,7 +49,7 @@ DatabaseFileCheck::Finding inspectFile(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return {Verdict::NotRecognised, QStringLiteral("cannot open")};
+        return {Verdict::Damaged, QStringLiteral("cannot open")};
     const DatabaseFileCheck::Finding f = DatabaseFileCheck::inspect(fd);
     ::close(fd);
     return f;
@@ -111,29 +111,11 @@ QList<int> openFlagsOf(qint64 pid, const QString &path)
     return flags;
 }
 
-// Changes every data page of RDB$FILES (table 10) in a database file by `change`, and writes
-// the file back; the file must have such a page.
-void changeTableOfFiles(const QString &path, const std::function<void(char *page)> &change)
-{
-    QByteArray data = readAll(path);
-    const int pageSize = qFromLittleEndian<quint16>(data.constData() + 16);
-    int changed = 0;
-    for (qsizetype p = 1; p < data.size() / pageSize; ++p) {
-        char *page = data.data() + p * pageSize;
-        if (page[0] == 5 && qFromLittleEndian<quint16>(page + 20) == 10) {
-            change(page);
-            ++changed;
-        }
-    }
-    QVERIFY(changed > 0);
-    writeAll(path, data);
-}
-
 // Empties the data pages of RDB$FILES: the rows that name the other files are gone, the
 // header still names them.
 void emptyTableOfFiles(const QString &path)
 {
-    changeTableOfFiles(path, [](char *page) { qToLittleEndian<quint16>(0, page + 22); });
+    OtherFilesFixture::changeTableOfFiles(path, [](char *page) { qToLittleEndian<quint16>(0, page + 22); });
 }
 
 // The frames a reader process sends until it has sent `count` or falls silent.
@@ -189,6 +171,7 @@ private slots:
     void readerRefusesFilesNamingOthers();
 
 private:
+    void changeFile(const QString &path, const QString &change);
     QString newPath(const QString &name) { return m_env.root() + QStringLiteral("/%1-%2").arg(++m_files).arg(name); }
 
     // A variant file whose data continues in a second file, copied into a private folder as
@@ -231,9 +214,37 @@ void TstOtherFiles::headerCheck_data()
     QTest::newRow("shadow on a data page of another table number") << "shadow disguised" << Verdict::OtherFiles << "RDB$FILES";
     QTest::newRow("list without end") << "endless" << Verdict::Damaged << "no end";
     QTest::newRow("entry longer than the page") << "overlong" << Verdict::Damaged << "runs off the page";
-    QTest::newRow("not a database") << "junk" << Verdict::NotRecognised << "";
-    QTest::newRow("older on-disk structure") << "ods 11" << Verdict::NotRecognised << "";
-    QTest::newRow("empty") << "empty" << Verdict::NotRecognised << "";
+    QTest::newRow("not a database") << "junk" << Verdict::Damaged << "not a Firebird database";
+    QTest::newRow("empty") << "empty" << Verdict::Damaged << "not a Firebird database";
+    QTest::newRow("no Firebird file") << "ods 000c" << Verdict::Damaged << "not a Firebird database";
+    QTest::newRow("older on-disk structure") << "ods 800b" << Verdict::Damaged << "(ODS 11.0) is not";
+    QTest::newRow("newer on-disk structure") << "ods 800d" << Verdict::Damaged << "(ODS 13.0) is not";
+    QTest::newRow("other minor version") << "minor 1" << Verdict::Damaged << "(ODS 12.1) is not";
+    // The engine reads files of these page sizes, but never writes them.
+    QTest::newRow("page size not a power of two") << "repage 16000" << Verdict::Damaged << "page size of 16000 bytes";
+    QTest::newRow("page size of three 4096-byte blocks") << "repage 24576" << Verdict::Damaged << "page size of 24576 bytes";
+    QTest::newRow("page size below the engine's") << "page size 2048" << Verdict::Damaged << "page size of 2048 bytes";
+    QTest::newRow("length not whole pages") << "append" << Verdict::Damaged << "no whole number of its pages";
+    QTest::newRow("unknown header entry") << "entry 12" << Verdict::Damaged << "entry of kind 12";
+    QTest::newRow("last page of a file of several") << "entry 3" << Verdict::OtherFiles << "several files";
+    QTest::newRow("key of an encryption") << "entry 8" << Verdict::OtherFiles << "key plug-in";
+    QTest::newRow("encryption under way") << "crypt page" << Verdict::OtherFiles << "key plug-in";
+    QTest::newRow("active shadow") << "flags 0001" << Verdict::OtherFiles << "shadow of another database";
+    QTest::newRow("unknown flag") << "flags 0100" << Verdict::Damaged << "flags (0x0100)";
+    QTest::newRow("no table of pages") << "pages 0" << Verdict::Damaged << "table of pages (RDB$PAGES) is damaged (page 0)";
+    QTest::newRow("table of pages beyond the file") << "pages 99999" << Verdict::Damaged << "(RDB$PAGES) is damaged (page 99999)";
+    QTest::newRow("table of pages on the wrong page") << "pages 1" << Verdict::Damaged << "(RDB$PAGES) is damaged (page 1)";
+    QTest::newRow("row of the table of pages in pieces") << "pages row fragment" << Verdict::Damaged << "(RDB$PAGES) is damaged";
+    QTest::newRow("table of files lists a page that holds no rows")
+        << "files pointer to page 1" << Verdict::Damaged << "RDB$FILES is damaged (page 1)";
+    // Only the table of pages still leads to the pages of RDB$FILES.
+    QTest::newRow("shadow on pages of another table number") << "files relabelled" << Verdict::OtherFiles << "RDB$FILES";
+    QTest::newRow("shadow in a slot with no length") << "files no length" << Verdict::OtherFiles << "RDB$FILES";
+    // Files as the engine makes them pass at every page size it writes, a dropped table too.
+    QTest::newRow("plain, page size 4096") << "page size 4096" << Verdict::Plain << "";
+    QTest::newRow("plain, page size 8192") << "page size 8192" << Verdict::Plain << "";
+    QTest::newRow("plain, page size 32768") << "page size 32768" << Verdict::Plain << "";
+    QTest::newRow("plain, a table dropped") << "dropped" << Verdict::Plain << "";
 }
 
 void TstOtherFiles::headerCheck()
@@ -243,31 +254,67 @@ void TstOtherFiles::headerCheck()
     QFETCH(QString, detail);
 
     const QString path = newPath(QStringLiteral("checked.ptd"));
-    QVERIFY(QFile::copy(m_plain, path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (change.startsWith(QLatin1String("page size ")) || change.startsWith(QLatin1String("repage "))) {
+        // Made at the smallest size the engine writes when padded to another.
+        const int size = change.section(QLatin1Char(' '), -1).toInt();
+        const bool made = change.startsWith(QLatin1String("page size ")) && size >= 4096;
+        VariantFixture::makeFile(path, VariantFixture::sampleRows('1'), made ? size : 4096);
+        if (!made) {
+            if (size < 4096) { // the engine makes no smaller pages: the header says so only
+                QByteArray data = readAll(path);
+                qToLittleEndian<quint16>(quint16(size), data.data() + 16);
+                writeAll(path, data);
+            } else {
+                OtherFilesFixture::repage(path, size);
+            }
+        }
+    } else if (change == QLatin1String("dropped")) {
+        QStringList sql = VariantFixture::sampleRows('1');
+        sql << QStringLiteral("create table GONE (N integer primary key)") << QStringLiteral("insert into GONE values (1)")
+            << QStringLiteral("drop table GONE");
+        VariantFixture::makeFile(path, sql);
+    } else {
+        QVERIFY(QFile::copy(m_plain, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        changeFile(path, change);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    const DatabaseFileCheck::Finding f = inspectFile(path);
+    QCOMPARE(f.verdict, verdict);
+    QVERIFY2(f.detail.contains(detail), qPrintable(f.detail));
+}
+
+// Changes a copy of the plain file as a row of headerCheck says.
+void TstOtherFiles::changeFile(const QString &path, const QString &change)
+{
     if (change == QLatin1String("continuation")) {
         OtherFilesFixture::nameInHeader(path, newPath(QStringLiteral("elsewhere.dat")));
-    } else if (change == QLatin1String("shadow") || change == QLatin1String("shadow disguised")) {
+    } else if (change.startsWith(QLatin1String("shadow"))) {
         OtherFilesFixture::addShadow(path, newPath(QStringLiteral("shadow.dat")));
         if (change == QLatin1String("shadow disguised")) {
             // Every data page of RDB$FILES claims another table.
-            changeTableOfFiles(path, [](char *page) { qToLittleEndian<quint16>(300, page + 20); });
-            if (QTest::currentTestFailed())
-                return;
+            OtherFilesFixture::changeTableOfFiles(path, [](char *page) { qToLittleEndian<quint16>(300, page + 20); });
         }
+    } else if (change == QLatin1String("files pointer to page 1")) {
+        // The empty table's pointer page lists one page: the page inventory.
+        OtherFilesFixture::changeTableOfFiles(path, [](char *) {}, [](char *page) {
+            qToLittleEndian<quint16>(1, page + 24);
+            qToLittleEndian<quint32>(1, page + 32);
+        });
+    } else if (change.startsWith(QLatin1String("files "))) {
+        const QString sentinel = newPath(QStringLiteral("sentinel.dat"));
+        VariantFixture::copyProgramDatabase(sentinel);
+        OtherFilesFixture::makeHostile(path, change, sentinel);
+    } else if (change.startsWith(QLatin1String("entry "))) {
+        OtherFilesFixture::addHeaderEntry(path, quint8(change.mid(6).toInt()), QByteArray("/var/tmp/original.fdb"));
     } else if (!change.isEmpty()) {
         QByteArray data = readAll(path);
         char *h = data.data();
         auto flags = [&](quint16 add) { qToLittleEndian<quint16>(qFromLittleEndian<quint16>(h + 42) | add, h + 42); };
-        if (change.startsWith(QLatin1String("entry "))) {
-            // The list of the header page begins at 132; the new entry goes in front.
-            const QByteArray name("/var/tmp/original.fdb");
-            const QByteArray entry = QByteArray(1, char(change.mid(6).toInt())) + char(name.size()) + name;
-            QByteArray header = data.left(kPageSize);
-            header.insert(132, entry);
-            header.truncate(kPageSize);
-            qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(header.constData() + 66) + entry.size()), header.data() + 66);
-            data.replace(0, kPageSize, header);
+        if (change == QLatin1String("append")) {
+            data.append(QByteArray(100, 'x'));
         } else if (change == QLatin1String("next page")) {
             qToLittleEndian<quint32>(3, h + 24);
         } else if (change.startsWith(QLatin1String("flags "))) {
@@ -291,17 +338,27 @@ void TstOtherFiles::headerCheck()
             h[at + 1] = char(kPageSize - at - 1);
         } else if (change == QLatin1String("junk")) {
             data = QByteArray(40000, 'x');
-        } else if (change == QLatin1String("ods 11")) {
-            qToLittleEndian<quint16>(0x800B, h + 18);
+        } else if (change.startsWith(QLatin1String("ods "))) {
+            qToLittleEndian<quint16>(quint16(change.mid(4).toUInt(nullptr, 16)), h + 18);
+        } else if (change.startsWith(QLatin1String("minor "))) {
+            qToLittleEndian<quint16>(quint16(change.mid(6).toUInt()), h + 64);
+        } else if (change == QLatin1String("crypt page")) {
+            qToLittleEndian<quint32>(5, h + 80);
+        } else if (change.startsWith(QLatin1String("pages "))) {
+            if (change == QLatin1String("pages row fragment")) {
+                // The first row of the table of pages marked as a piece of a longer record.
+                char *pointer = h + qsizetype(qFromLittleEndian<quint32>(h + 20)) * kPageSize;
+                char *rows = h + qsizetype(qFromLittleEndian<quint32>(pointer + 32)) * kPageSize;
+                char *row = rows + qFromLittleEndian<quint16>(rows + 24);
+                qToLittleEndian<quint16>(qFromLittleEndian<quint16>(row + 10) | 4, row + 10);
+            } else {
+                qToLittleEndian<quint32>(change.mid(6).toUInt(), h + 20);
+            }
         } else if (change == QLatin1String("empty")) {
             data.clear();
         }
         writeAll(path, data);
     }
-
-    const DatabaseFileCheck::Finding f = inspectFile(path);
-    QCOMPARE(f.verdict, verdict);
-    QVERIFY2(f.detail.contains(detail), qPrintable(f.detail));
 }
 
 // The mark that the check sets on a copy that passes: the engine attaches it as a read-only

@@ -139,10 +139,10 @@ QString idList(const QStringList &ids)
 }
 
 // A database file made by SQL, each statement committed on its own.
-void makeDatabase(const QString &path, const QStringList &sql)
+void makeDatabase(const QString &path, const QStringList &sql, int pageSize = 16384)
 {
     FbDatabase db;
-    db.create(path, 16384);
+    db.create(path, pageSize);
     for (const QString &s : sql) {
         FbQuery q(db);
         q.execute(s);
@@ -734,6 +734,16 @@ void TestResultsFiles::hostileAnswersFileChangesNothing_data()
     QTest::newRow("continuation file outside") << QStringList{"continuation"} << "ссылается на другие файлы|refers to other files";
     QTest::newRow("header names a copy of a working database") << QStringList{"names working"} << "ссылается на другие файлы|refers to other files";
     QTest::newRow("shadow") << QStringList{"shadow"} << "ссылается на другие файлы|refers to other files";
+    // The same, where a check of the database as the engine writes it would not look.
+    for (const char *size : {"12288", "16000"}) {
+        const QString damaged = QStringLiteral("повреждён или не является файлом ответов|page size of %1 bytes").arg(QLatin1String(size));
+        for (const char *how : {"continuation", "delta", "shadow"})
+            QTest::addRow("page size %s, %s", size, how) << QStringList{QStringLiteral("page %1 %2").arg(QLatin1String(size), QLatin1String(how))}
+                                                         << damaged;
+    }
+    QTest::newRow("shadow in a slot with no length") << QStringList{"files no length"} << "ссылается на другие файлы|refers to other files";
+    QTest::newRow("shadow on pages of another table number") << QStringList{"files relabelled"}
+                                                              << "ссылается на другие файлы|refers to other files";
 }
 
 void TestResultsFiles::hostileAnswersFileChangesNothing()
@@ -754,6 +764,11 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
         QVERIFY(f.open(QIODevice::ReadWrite));
         f.seek(18);
         f.write(QByteArray::fromHex("0b80"));
+    } else if (sql.value(0).startsWith(QLatin1String("page ")) || sql.value(0).startsWith(QLatin1String("files "))) {
+        makeDatabase(path, {QStringLiteral("create table TSRESULT (ID char(16) character set octets, ACPTD integer)"),
+                            QStringLiteral("insert into TSRESULT values (%1, 1)").arg(uuid(R1))}, 8192);
+        QVERIFY(QFile::copy(TestEnv::buildDir() + QStringLiteral("/ostrel.dat"), other));
+        OtherFilesFixture::makeHostile(path, sql[0], other);
     } else if (QStringList{"continuation", "names working", "shadow"}.contains(sql.value(0))) {
         makeDatabase(path, {QStringLiteral("create table TSRESULT (ID char(16) character set octets, ACPTD integer)"),
                             QStringLiteral("insert into TSRESULT values (%1, 1)").arg(uuid(R1))});
