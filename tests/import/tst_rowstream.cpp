@@ -228,11 +228,12 @@ void TstRowStream::framesInPieces()
     const QString helper = QDir::tempPath() + QStringLiteral("/pieces-reader.sh");
     QFile::remove(helper);
     QVERIFY(VariantFixture::writeScript(helper, script));
+    // An empty database, which passes the program's check; the stand-in does not read it.
     const QString path = newDbPath(QStringLiteral("pieces.fdb"));
     {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not read by the stand-in");
+        FbDatabase db;
+        db.create(path, 4096);
+        db.detach();
     }
     ForeignDbReader::setHelperPath(helper);
     ForeignDbReader r;
