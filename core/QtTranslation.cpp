@@ -6,10 +6,19 @@
 #include <QTranslator>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace {
 
-std::unique_ptr<QTranslator> g_translator;
+// The installed translators; the one installed last is asked first.
+std::vector<std::unique_ptr<QTranslator>> g_translators;
+
+void install(const QString &file, const QString &directory = QString())
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(file, directory) && QCoreApplication::installTranslator(translator.get()))
+        g_translators.push_back(std::move(translator));
+}
 
 QLocale LocaleOf(const QString &Lang)
 {
@@ -32,19 +41,19 @@ void SetQtLanguage(const QString &Lang)
         for (QWidget *w : QApplication::topLevelWidgets())
             w->setLocale(locale);
 
-    auto translator = std::make_unique<QTranslator>();
-    bool loaded = false;
-    if (Lang == QLatin1String("Kazakh"))
-        loaded = translator->load(QStringLiteral(":/translations/qt_kk.qm"));
-    else
-        loaded = translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    if (loaded && QCoreApplication::installTranslator(translator.get()))
-        g_translator = std::move(translator);
+    if (Lang == QLatin1String("Kazakh")) {
+        install(QStringLiteral(":/translations/qt_kk.qm"));
+    } else {
+        install(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        // Ours after Qt's, so that it is asked first for the texts it completes.
+        install(QStringLiteral(":/translations/qt_ru.qm"));
+    }
 }
 
 void ClearQtLanguage()
 {
-    if (g_translator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(g_translator.get());
-    g_translator.reset();
+    if (QCoreApplication::instance())
+        for (const auto &translator : g_translators)
+            QCoreApplication::removeTranslator(translator.get());
+    g_translators.clear();
 }

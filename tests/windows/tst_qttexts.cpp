@@ -1,7 +1,8 @@
 // Qt's own texts in the interface language: the buttons of a message box and the labels of
 // the file dialog, as they show on screen, follow every language switch of the language
 // routine, in both directions within one run; so do the context menus of the text fields,
-// spin boxes and scroll bars, the calendar of a date edit and the dates of the file dialog.
+// spin boxes and scroll bars, the calendar of a date edit, the dates of the file dialog, and
+// the print dialog with the printer properties and page set-up dialogs.
 #include "FileDialog.h"
 #include "MsgBox.h"
 #include "tests/support/TestEnv.h"
@@ -10,9 +11,18 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QAbstractItemView>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +53,8 @@ private Q_SLOTS:
     void contextMenusSpeakTheLanguage();
     void calendarAndDatesFollowTheLanguage_data();
     void calendarAndDatesFollowTheLanguage();
+    void printDialogsSpeakTheLanguage_data();
+    void printDialogsSpeakTheLanguage();
 };
 
 namespace {
@@ -74,6 +86,51 @@ QStringList english(const QStringList &texts)
         if (t.contains(kLatin) && !t.contains(kCyrillic))
             out << t;
     return out;
+}
+
+// Latin words of two letters or more with a small letter: English ("Print", "Envelope",
+// "mm"). Codes in capitals (A4, JIS B5, PDF, OK) are the same in every language.
+QStringList englishWords(const QStringList &texts)
+{
+    static const QRegularExpression kWord(QStringLiteral("(?<![A-Za-z])(?=[A-Za-z]*[a-z])[A-Za-z]{2,}"));
+    QStringList out;
+    for (const QString &t : texts)
+        if (kWord.match(t.section(QStringLiteral(": "), 1)).hasMatch())
+            out << t;
+    return out;
+}
+
+// Every text of a dialog a person may read, each with the name of its widget: the title,
+// labels, buttons, group boxes, tab titles, list entries, units and tips. Hidden widgets are
+// read too: what the file printer hides (colour, two-sided printing, job options) shows for
+// a printer. Entered values (the file name, numbers) are not texts of the dialog.
+QStringList dialogTexts(QWidget *dialog)
+{
+    QStringList texts{QStringLiteral("title: ") + dialog->windowTitle()};
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        const QString at = w->objectName() + QStringLiteral(": ");
+        if (auto *l = qobject_cast<QLabel *>(w))
+            texts << at + l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            texts << at + b->text();
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            texts << at + g->title();
+        else if (auto *t = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                texts << at + t->tabText(i);
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < c->count(); ++i)
+                texts << at + c->itemText(i);
+        else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+            texts << at + d->prefix() + d->suffix();
+        else if (auto *n = qobject_cast<QSpinBox *>(w))
+            texts << at + n->prefix() + n->suffix();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            texts << at + e->placeholderText();
+        texts << at + w->toolTip();
+    }
+    texts.removeIf([](const QString &t) { return t.endsWith(QStringLiteral(": ")); });
+    return texts;
 }
 
 // The menu a widget pops up on a right click, as shown; it is closed again.
@@ -263,6 +320,116 @@ void TstQtTexts::calendarAndDatesFollowTheLanguage()
     FileDialog::getOpenFileName(nullptr, QStringLiteral("caption"), TestEnv::buildDir(), QStringLiteral("*"));
     QVERIFY(!shownDate.isEmpty());
     QCOMPARE(shownDate, expectedDate);
+}
+
+void TstQtTexts::printDialogsSpeakTheLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("print");       // texts the print dialog must show
+    QTest::addColumn<QStringList>("properties");  // those of the printer properties
+    QTest::addColumn<QStringList>("pageSetup");   // those of the page set-up dialog
+    QTest::addColumn<QString>("overwrite");       // the question before a file is overwritten
+    const QStringList kkPrint{"title: Басып шығару", ": &Басып шығару", ": Бас тарту", ": &Параметрлер <<",
+                              "printerGroup: Принтер", "properties: &Қасиеттері", "lOutput: Шығыс &файлы:",
+                              "printers: Файлға басып шығару (PDF)", "tabs: Көшірмелер",
+                              "gbPrintRange: Басып шығарылатын беттер", "printRange: Беттер аралығы",
+                              "printCurrentPage: Ағымдағы бет", "pageSetCombo: Барлық беттер",
+                              "collate: Көшірмелер бойынша топтау", "duplexLong: Ұзын жиегі бойынша түптеу"};
+    const QStringList kkProperties{"title: Принтер қасиеттері", "tabs: Бет", "tabs: Қосымша", "portrait: Кітаптық",
+                                   "pageSizeCombo: A4", "pageSizeCombo: C5 конверті", "unitCombo: Миллиметр (мм)",
+                                   "pageWidth: мм", "topMargin: жоғарғы өріс"};
+    const QStringList kkPageSetup{"title: Бет баптаулары", "landscape: Альбомдық", "pageSizeCombo: Леттер / ANSI A"};
+    const QString kkOverwrite = QStringLiteral("%1 бұрыннан бар.\nОны қайта жазу керек пе?");
+    QTest::newRow("Kazakh") << "Kazakh" << kkPrint << kkProperties << kkPageSetup << kkOverwrite;
+    QTest::newRow("Russian") << "Russian"
+                             << QStringList{"title: Печать", ": &Печать", ": Отмена", ": &Параметры <<",
+                                            "printerGroup: Принтер", "properties: С&войства",
+                                            "printers: Печать в файл (PDF)", "tabs: Копии",
+                                            "gbPrintRange: Диапазон печати", "pageSetCombo: Все страницы"}
+                             << QStringList{"title: Свойства принтера", "tabs: Страница", "portrait: Книжная",
+                                            "pageSizeCombo: A4", "pageSizeCombo: Конверт C5",
+                                            "pageSizeCombo: Леттер / ANSI A", "pageWidth: мм"}
+                             << QStringList{"title: Параметры страницы", "landscape: Альбомная"}
+                             << QStringLiteral("%1 уже существует.\nЗаменить его?");
+    QTest::newRow("Kazakh again") << "Kazakh" << kkPrint << kkProperties << kkPageSetup << kkOverwrite;
+}
+
+void TstQtTexts::printDialogsSpeakTheLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, print);
+    QFETCH(QStringList, properties);
+    QFETCH(QStringList, pageSetup);
+    QFETCH(QString, overwrite);
+    SetLanguage(lang);
+
+    // The file printer, as on a computer without printers; its file exists already.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+
+    // The print dialog as the report preview opens it, with its options shown; its printer
+    // properties; and the question when the print button would overwrite the file.
+    QStringList printTexts, propertiesTexts, question;
+    QPrintDialog dialog(&printer);
+    dialog.setMinMax(1, 3);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    QTimer::singleShot(0, &dialog, [&] {
+        auto *box = dialog.findChild<QDialogButtonBox *>();
+        QVERIFY(box);
+        for (QAbstractButton *b : box->buttons())
+            if (box->buttonRole(b) == QDialogButtonBox::ResetRole)
+                b->click();
+        printTexts = dialogTexts(&dialog);
+
+        QTimer::singleShot(0, &dialog, [&] {
+            QWidget *shown = QApplication::activeModalWidget();
+            QVERIFY(shown && shown != &dialog);
+            propertiesTexts = dialogTexts(shown);
+            qobject_cast<QDialog *>(shown)->reject();
+        });
+        auto *button = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+        QVERIFY(button && button->isEnabled());
+        button->click();
+
+        QTimer::singleShot(0, &dialog, [&] {
+            auto *asked = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(asked);
+            question << asked->windowTitle() << asked->text() << asked->button(QMessageBox::Yes)->text()
+                     << asked->button(QMessageBox::No)->text();
+            asked->button(QMessageBox::No)->click();
+        });
+        box->button(QDialogButtonBox::Ok)->click();
+        dialog.reject();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+
+    QStringList pageSetupTexts;
+    QPageSetupDialog setup(&printer);
+    QTimer::singleShot(0, &setup, [&] {
+        pageSetupTexts = dialogTexts(&setup);
+        setup.reject();
+    });
+    setup.exec();
+
+    const QList<std::tuple<const char *, QStringList, QStringList>> dialogs{
+        {"print dialog", printTexts, print},
+        {"printer properties", propertiesTexts, properties},
+        {"page set-up", pageSetupTexts, pageSetup}};
+    for (const auto &[name, shown, expected] : dialogs) {
+        QVERIFY2(englishWords(shown).isEmpty(),
+                 qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + englishWords(shown).join(QStringLiteral("; "))));
+        for (const QString &text : expected)
+            QVERIFY2(shown.contains(text), qPrintable(QString::fromLatin1(name) + QStringLiteral(" lacks ") + text));
+    }
+    const QStringList yesNo = lang == QLatin1String("Kazakh") ? QStringList{"&Иә", "&Жоқ"} : QStringList{"&Да", "&Нет"};
+    QCOMPARE(question, QStringList{print.first().section(QStringLiteral(": "), 1)} << overwrite.arg(file) << yesNo);
 }
 
 int main(int argc, char *argv[])
