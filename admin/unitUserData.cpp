@@ -124,7 +124,7 @@ void TformUserData::SetupKeyboard()
     untickAll->setObjectName(QStringLiteral("UntickAllKey"));
     // The server log is read with the arrows and Page keys; its frame shows the focus.
     u->sMemo1->setTabChangesFocus(true);
-    u->sMemo1->setStyleSheet(QStringLiteral("QPlainTextEdit:focus { border: 2px solid palette(highlight); }"));
+    KeyboardAccess::FrameFocus(u->sMemo1);
     // The pages' tab bar is hidden (the menu opens the pages): neither it nor the page
     // control in its place may hold the focus, which would vanish there.
     u->sPageControl1->setFocusPolicy(Qt::NoFocus);

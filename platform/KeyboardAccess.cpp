@@ -66,7 +66,8 @@ class FocusFrameOverlay : public QWidget
 public:
     explicit FocusFrameOverlay(QWidget *control) : QWidget(control), m_control(control)
     {
-        setObjectName(QStringLiteral("FocusFrame"));
+        if (!control->objectName().isEmpty())
+            setObjectName(control->objectName() + QStringLiteral("FocusFrame"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(control->rect());

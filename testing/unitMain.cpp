@@ -129,10 +129,8 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     // between "<<" and ">>" (the text before its questions, so that Tab in the question view
     // going on to ">>" is the next stop), scrolls with the arrows, the Page keys, Home and
     // End, and shows its focus by a frame. Neither takes typing.
-    for (RichView *view : {static_cast<RichView *>(m_ui->RichView1), static_cast<RichView *>(m_ui->RichViewEdit1)}) {
-        view->setFocusPolicy(Qt::StrongFocus);
-        KeyboardAccess::FrameFocus(view);
-    }
+    KeyboardAccess::FrameFocus(m_ui->RichView1);
+    KeyboardAccess::FrameFocus(m_ui->RichViewEdit1);
     KeyboardAccess::SetTabOrder({m_ui->sBitBtn1, m_ui->RichView1, m_ui->RichViewEdit1, m_ui->sBitBtn2});
     // A task reached from the keyboard is brought into view in the answer area, and its
     // question with all four options in the question view.
