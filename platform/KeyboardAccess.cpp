@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
-#include <QDate>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
