@@ -5,6 +5,7 @@
 
 #include "GridLook.h"
 #include "Messages.h"
+#include "Notices.h"
 #include "db/DataSetModel.h"
 #include "ui_formUserData.h"
 #include "unitConnector.h"
@@ -117,6 +118,9 @@ void TformUserData::SetupResultGrid()
                 continue;
             grid->setColumnWidth(c, jc.width);
             model->setCaption(f, GlobalTexts.value(QString::fromLatin1(jc.captionKey)));
+            // The tick title says how all rows are ticked and unticked, by mouse and by keys.
+            if (f == kTick)
+                model->setTitleTip(f, Notices::Text("JournalTickAll"));
             if (jc.centred)
                 grid->setItemDelegateForColumn(c, m_centredCells);
         }
@@ -178,21 +182,15 @@ void TformUserData::sDBGrid2TitleClick(int column)
         // The select-all toggle follows the ticks: it unticks every row when every row is
         // ticked, and ticks every row otherwise (after a reload, after a report, after ticks
         // set one by one), so its click never leaves the ticks as they were.
-        QWidget *grid = m_ui->sDBGrid2;
         bool on = false;
         {
             ControlsSuspended suspended(ds);
             for (ds->first(); !ds->eof() && !on; ds->next())
                 on = !isTicked(ds);
-            for (ds->first(); !ds->eof(); ds->next())
-                if (isTicked(ds) != on)
-                    setTick(ds, on);
             if (row >= 0)
                 ds->setRow(row);
         }
-        grid->setProperty("Tag", on ? 1 : 0);
-        // The tick column sorts nothing: the sort marker stays where it was.
-        ShowSortMarker(m_ui->sDBGrid2, model, m_resultSortField, m_resultSortMarker);
+        TickAllResults(on);
         return;
     }
 
@@ -208,6 +206,26 @@ void TformUserData::sDBGrid2TitleClick(int column)
         if (row >= 0)
             RestoreRow(journal(), {kResultId}, {key}, row);
     }
+}
+
+void TformUserData::TickAllResults(bool on)
+{
+    DataSetModel *model = m_resultModel;
+    if (!model)
+        return;
+    FbDataSet *ds = model->dataSet();
+    const int row = ds->row();
+    {
+        ControlsSuspended suspended(ds);
+        for (ds->first(); !ds->eof(); ds->next())
+            if (isTicked(ds) != on)
+                setTick(ds, on);
+        if (row >= 0)
+            ds->setRow(row);
+    }
+    m_ui->sDBGrid2->setProperty("Tag", on ? 1 : 0);
+    // Ticks sort nothing: the sort marker stays where it was.
+    ShowSortMarker(m_ui->sDBGrid2, model, m_resultSortField, m_resultSortMarker);
 }
 
 void TformUserData::CollectSelectedResults(bool AsUuid, QString &ResList)

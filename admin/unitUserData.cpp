@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTimer>
@@ -110,9 +111,20 @@ void TformUserData::SetupKeyboard()
     // Tab leaves a grid for the next control; the arrows move inside it.
     u->sDBGrid1->setTabKeyNavigation(false);
     u->sDBGrid2->setTabKeyNavigation(false);
+    // The date filter's calendars open with F4, Alt+Down or Alt+Up.
+    KeyboardAccess::OpenCalendarByKeys(u->sDateEdit1);
+    KeyboardAccess::OpenCalendarByKeys(u->sDateEdit2);
+    // In the journal Ctrl+A ticks every row (the rows it selects for the actions) and
+    // Ctrl+Shift+A unticks them, as the tick column's title does by click.
+    auto *tickAll = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), u->sDBGrid2, this, [this] { TickAllResults(true); },
+                                  Qt::WidgetShortcut);
+    tickAll->setObjectName(QStringLiteral("TickAllKey"));
+    auto *untickAll = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), u->sDBGrid2, this,
+                                    [this] { TickAllResults(false); }, Qt::WidgetShortcut);
+    untickAll->setObjectName(QStringLiteral("UntickAllKey"));
     // The server log is read with the arrows and Page keys; its frame shows the focus.
     u->sMemo1->setTabChangesFocus(true);
-    u->sMemo1->setStyleSheet(QStringLiteral("QPlainTextEdit:focus { border: 2px solid palette(highlight); }"));
+    KeyboardAccess::FrameFocus(u->sMemo1);
     // The pages' tab bar is hidden (the menu opens the pages): neither it nor the page
     // control in its place may hold the focus, which would vanish there.
     u->sPageControl1->setFocusPolicy(Qt::NoFocus);

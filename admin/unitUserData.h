@@ -74,6 +74,9 @@ public:
     void sDateEdit1Change();
     void sDateEdit2Change();
     void sDBGrid2TitleClick(int column);
+    // Ticks every journal row, or unticks every row: the select-all toggle's two outcomes,
+    // also reached from the keyboard in the journal (Ctrl+A ticks all, Ctrl+Shift+A unticks).
+    void TickAllResults(bool on);
     // The reportable selection: the ticked rows that are accepted or local, else the current
     // row when it is local (which then shows ticked). Quoted id texts, or char_to_uuid
     // expressions with AsUuid; empty when nothing qualifies.

@@ -15,12 +15,17 @@
 #include "unitLang.h"
 #include "unitSplashMain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <cmath>
 #include <stdexcept>
 
 TformMain *formMain = nullptr;
@@ -120,9 +125,22 @@ TformMain::TformMain(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     m_ui->sScrollBox1->setFocusPolicy(Qt::NoFocus);
     KeyboardAccess::MakePressable(m_ui->sBitBtn3);
     KeyboardAccess::MarkFocus(m_ui->sBitBtn2);
+    // The material and the question view are read from the keyboard too: each is a Tab stop
+    // between "<<" and ">>" (the text before its questions, so that Tab in the question view
+    // going on to ">>" is the next stop), scrolls with the arrows, the Page keys, Home and
+    // End, and shows its focus by a frame. Neither takes typing.
+    KeyboardAccess::FrameFocus(m_ui->RichView1);
+    KeyboardAccess::FrameFocus(m_ui->RichViewEdit1);
+    KeyboardAccess::SetTabOrder({m_ui->sBitBtn1, m_ui->RichView1, m_ui->RichViewEdit1, m_ui->sBitBtn2});
+    // A task reached from the keyboard is brought into view in the answer area, and its
+    // question with all four options in the question view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && m_ui->sScrollBox1->widget()->isAncestorOf(now))
-            m_ui->sScrollBox1->ensureWidgetVisible(now->parentWidget() ? now->parentWidget() : now, 0, 0);
+        if (!now || !m_ui->sScrollBox1->widget()->isAncestorOf(now))
+            return;
+        QWidget *group = now->parentWidget() ? now->parentWidget() : now;
+        m_ui->sScrollBox1->ensureWidgetVisible(group, 0, 0);
+        if (qobject_cast<RadioGroup *>(group))
+            showTaskInView(taskPositionFromName(group->objectName()));
     });
     connect(m_ui->sBitBtn1, &QPushButton::clicked, this, &TformMain::sBitBtn1Click);
     connect(m_ui->sBitBtn2, &QPushButton::clicked, this, &TformMain::sBitBtn2Click);
@@ -294,6 +312,9 @@ void TformMain::DecodeShowTask(TTaskBigGroups &ATaskBigGroup)
     contentms.close();
     contentms.setData(QByteArray());
 
+    for (TaskSpan &span : m_taskSpans)
+        span = TaskSpan();
+
     const int g = ATaskBigGroup.CurrentTaskGroup;
     if (!ATaskBigGroup.hasGroup(g)) {
         // An empty section: nothing of a group is shown.
@@ -354,6 +375,10 @@ void TformMain::DecodeShowTask(TTaskBigGroups &ATaskBigGroup)
         const auto blob = [&](const char *field) {
             return found ? tasks.fieldByName(QLatin1String(field)).asBytes() : QByteArray();
         };
+        // The task's text runs from the paragraph its number begins to the last paragraph of
+        // its options or ending; what later tasks add and join lies after it.
+        TaskSpan &span = m_taskSpans[t - 1];
+        span.first = q->document()->lastBlock().position();
         q->Add(QString::number(task.Number) + QStringLiteral(". "), 0);
         q->Format();
         appendJoined(q->LineCount() - 1, blob("question"));
@@ -364,6 +389,7 @@ void TformMain::DecodeShowTask(TTaskBigGroups &ATaskBigGroup)
         const QByteArray ending = blob("questionending");
         if (!ending.isEmpty())
             q->LoadRTF(ending);
+        span.last = q->document()->lastBlock().position();
         // One empty line; the next task's number continues the second paragraph.
         q->AddNL(QString(), 0, 0);
         q->AddNL(QString(), 0, 0);
@@ -381,11 +407,6 @@ void TformMain::DecodeShowTask(TTaskBigGroups &ATaskBigGroup)
     }
     for (int t = group.TaskCount + 1; t <= MaxTasksPerGroup; ++t)
         radioGroup(t)->hide();
-    // The focus starts on the group's first task, shown as from the keyboard, so that Space
-    // answers the task on screen and Enter goes on to the next group.
-    setAttribute(Qt::WA_KeyboardFocusChange);
-    if (focusTarget)
-        focusTarget->setFocus(Qt::OtherFocusReason);
 
     m_ui->sGauge1->setMaximum(group.TimeMax);
     m_ui->sGauge1->setProgress(group.TimeSpent);
@@ -396,6 +417,15 @@ void TformMain::DecodeShowTask(TTaskBigGroups &ATaskBigGroup)
     q->ScrollTo(0);
     q->SetReadOnly(true);
     q->EndUpdate();
+    // The focus starts on the group's first task, shown as from the keyboard, so that Space
+    // answers the task on screen and Enter goes on to the next group. It comes once the
+    // question view is laid out, which it scrolls to the task.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (focusTarget) {
+        focusTarget->setFocus(Qt::OtherFocusReason);
+        if (focusTarget->hasFocus())
+            showTaskInView(1);
+    }
     m_ui->sLabel1->setText(QString::number(m_ui->sGauge1->maximum() - m_ui->sGauge1->progress()));
     cursor.release();
 
@@ -407,6 +437,30 @@ void TformMain::DecodeShowTask(TTaskBigGroups &ATaskBigGroup)
         (void)DSAudioOut1->Run();
         m_audioWatchdog.start((MP3In1->TotalTime() + AudioWatchdogSlackSeconds) * 1000);
     }
+}
+
+void TformMain::showTaskInView(int t)
+{
+    if (t < 1 || t > MaxTasksPerGroup || m_taskSpans[t - 1].first < 0)
+        return;
+    RichViewEdit *q = m_ui->RichViewEdit1;
+    QTextDocument *doc = q->document();
+    const QTextBlock first = doc->findBlock(m_taskSpans[t - 1].first);
+    const QTextBlock last = doc->findBlock(m_taskSpans[t - 1].last);
+    if (!first.isValid() || !last.isValid())
+        return;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const int top = qMax(0, int(layout->blockBoundingRect(first).top() - doc->documentMargin()));
+    const int bottom = int(std::ceil(layout->blockBoundingRect(last).bottom()));
+    const int height = q->viewport()->height();
+    QScrollBar *bar = q->verticalScrollBar();
+    // As little scrolling as shows the whole task; a task higher than the view from its top.
+    int value = bar->value();
+    if (bottom - top > height || top < value)
+        value = top;
+    else if (bottom > value + height)
+        value = bottom - height;
+    bar->setValue(value);
 }
 
 void TformMain::SelectCurrentGroupItem()
@@ -573,8 +627,11 @@ bool TformMain::eventFilter(QObject *watched, QEvent *e)
 void TformMain::RichViewEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)
 {
     Q_UNUSED(Sender);
-    Q_UNUSED(Shift);
-    if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab)
+    // Shift+Tab goes back to the stop before the view (the material, or "<<"), as everywhere:
+    // sent to ">>", which Shift+Tab leaves for the view again, it would go round the two.
+    if (Key == Qt::Key_Backtab || (Key == Qt::Key_Tab && (Shift & Qt::ShiftModifier)))
+        focusNextPrevChild(false);
+    else if (Key == Qt::Key_Tab)
         m_ui->sBitBtn2->setFocus(Qt::TabFocusReason);
 }
 

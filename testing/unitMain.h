@@ -47,8 +47,8 @@ public:
     void DXAudioOut1Progress();
     void AudioWatchdogTimeout();
 
-    // Key-down of the question view: Tab and Shift+Tab send the focus to ">>"; the key is
-    // left unchanged and goes on to the view.
+    // Key-down of the question view: Tab sends the focus to ">>", Shift+Tab to the stop
+    // before the view; the key is left unchanged and goes on to the view.
     void RichViewEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
 
     // End of the test: whether the window may close, and the scoring and storing.
@@ -101,6 +101,9 @@ private:
     QString memberText(const QString &field) const;
     void showTitle();
     void appendJoined(int anchorItem, const QByteArray &rtf);
+    // Scrolls the question view so that task t of the group on screen shows whole (or from
+    // its top, when it is higher than the view).
+    void showTaskInView(int t);
 
     void startGroupClock();
     void stopGroupClock();
@@ -117,6 +120,13 @@ private:
     CompleteFunction m_complete;
     CertificateFunction m_certificate;
     QTimer m_audioWatchdog;
+    // Where each task of the group on screen lies in the question view: the document
+    // positions of its first and its last paragraph (-1: no such task).
+    struct TaskSpan
+    {
+        int first = -1, last = -1;
+    };
+    TaskSpan m_taskSpans[MaxTasksPerGroup];
     QString m_baseTitle;
     QString m_titleName;   // the examinee's name, added to the caption
 

@@ -47,6 +47,14 @@ QString DataSetModel::caption(const QString &fieldName) const
     return m_captions.value(fieldName.toUpper(), fieldName);
 }
 
+void DataSetModel::setTitleTip(const QString &fieldName, const QString &tip)
+{
+    m_titleTips.insert(fieldName.toUpper(), tip);
+    const int c = columnOf(fieldName);
+    if (c >= 0)
+        emit headerDataChanged(Qt::Horizontal, c, c);
+}
+
 int DataSetModel::columnOf(const QString &fieldName) const
 {
     return m_ds->isOpen() ? m_ds->fieldIndex(fieldName) : -1;
@@ -130,6 +138,10 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_ds->fieldCount())
         return caption(m_ds->field(section).name());
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section >= 0 && section < m_ds->fieldCount()) {
+        const QString tip = m_titleTips.value(m_ds->field(section).name().toUpper());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -23,6 +23,8 @@ public:
     bool isFieldEditable(const QString &fieldName) const;
     void setCaption(const QString &fieldName, const QString &caption);
     QString caption(const QString &fieldName) const;
+    // The tip shown over a column's title (none by default).
+    void setTitleTip(const QString &fieldName, const QString &tip);
     int columnOf(const QString &fieldName) const; // -1 when the dataset has no such field
 
     // Keeps the view's current row and the dataset's current row in step, both ways. Call it
@@ -44,6 +46,7 @@ private:
     FbDataSet *m_ds;
     QSet<QString> m_editable;       // upper-case field names
     QHash<QString, QString> m_captions;
+    QHash<QString, QString> m_titleTips;
     QPointer<QAbstractItemView> m_view;
     bool m_syncing = false;
 };

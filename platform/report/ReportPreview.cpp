@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "FileDialog.h"
+#include "KeyboardAccess.h"
 #include "MsgBox.h"
 #include "ReportExport.h"
 #include "ReportPageView.h"
@@ -82,6 +83,10 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(p
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // The page view is a Tab stop read with the arrows and the Page keys; a frame shows
+    // its focus.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    KeyboardAccess::FrameFocus(m_scroll);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +122,8 @@ void ReportPreview::buildToolbar()
         b->setIcon(style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
+        // Enter presses the focused button, as Space does.
+        KeyboardAccess::MakePressable(b);
         row->addWidget(b);
         return b;
     };
@@ -357,6 +364,14 @@ void ReportPreview::printClick()
     } catch (const ReportError &e) {
         MsgBox::show(e.text(), tr2("Назар аударыңыз!", "Внимание!"), MsgBox::Icon::Warning);
     }
+}
+
+void ReportPreview::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The preview opens with the focus on its first button, marked as from the keyboard, so
+    // that a person sees where Enter and Tab start.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 int ReportPreview::exec()

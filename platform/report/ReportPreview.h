@@ -55,6 +55,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     QString tr2(const char *kazakh, const char *russian) const;

@@ -1,6 +1,7 @@
 #include "richtext/RichView.h"
 
 #include <QIODevice>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -77,6 +78,17 @@ RichView::RichView(QWidget *parent) : QTextEdit(parent)
     };
     connect(this, &QTextEdit::selectionChanged, this, userMoved);
     connect(this, &QTextEdit::cursorPositionChanged, this, userMoved);
+}
+
+void RichView::keyPressEvent(QKeyEvent *e)
+{
+    const bool home = e->key() == Qt::Key_Home, end = e->key() == Qt::Key_End;
+    if ((home || end) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        verticalScrollBar()->triggerAction(home ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderToMaximum);
+        e->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
 }
 
 void RichView::setRichStyle(const RichStyleSheet &style)

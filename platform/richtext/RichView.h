@@ -75,6 +75,11 @@ public:
     QString plainText() const;
 
 protected:
+    // The user reads with the keys of a document viewer: the arrows, the Page keys, Space,
+    // Home and End scroll (the text edit's own keys for a text that takes no typing), and
+    // Ctrl+Home and Ctrl+End go to the beginning and the end as well.
+    void keyPressEvent(QKeyEvent *e) override;
+
     // Deletes the selected part of the document and keeps the items in step: items whose
     // content is all selected are removed, a deleted paragraph break joins two paragraphs
     // (the joined one keeps the first one's paragraph style). Returns false when nothing

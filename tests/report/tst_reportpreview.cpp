@@ -5,11 +5,16 @@
 #include "MsgBox.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
+#include "support/FocusLook.h"
 #include "support/PdfText.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPaintEngine>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -132,6 +137,7 @@ private Q_SLOTS:
     void showHookReplacesTheModalLoop();
     void everyZoomBreaksLinesAsThePdf();
     void titleNamesTheDocument();
+    void keyboard();
 };
 
 void TestReportPreview::cleanup()
@@ -331,6 +337,70 @@ void TestReportPreview::titleNamesTheDocument()
     QCOMPARE(QFileInfo(FileDialog::lastSuggestedName()).fileName(), QStringLiteral("Тізім_ 1_2.pdf"));
 }
 
+// The preview from the keyboard: it opens with its first button focused and marked; Tab
+// goes round its controls, each showing its focus (the page view by a frame); Enter presses
+// the focused button as Space does; the page view scrolls with the Page keys.
+void TestReportPreview::keyboard()
+{
+    QTemporaryDir dir;
+    QStringList stops, unseen;
+    bool printDialog = false, exportMenu = false;
+    int pageAfterLast = 0;
+    QStringList written;
+    int scrolled = -1;
+    ReportPreview::setShowHook([&](ReportPreview &p) {
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("PrintB"));
+        QWidget *start = QApplication::focusWidget();
+        do {
+            QWidget *w = QApplication::focusWidget();
+            stops << w->objectName();
+            if (!ShowsFocus(w))
+                unseen << w->objectName();
+            QTest::keyClick(w, Qt::Key_Tab);
+        } while (QApplication::focusWidget() != start && stops.size() < 30);
+
+        // Enter on "Print" opens the print dialog; on "Export" its menu.
+        QTimer::singleShot(0, &p, [&] {
+            if (auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                printDialog = true;
+                d->reject();
+            }
+        });
+        QTest::keyClick(button(p, "PrintB"), Qt::Key_Return);
+        QTimer::singleShot(0, &p, [&] {
+            if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                exportMenu = m->objectName() == QLatin1String("ExportMenu");
+                m->close();
+            }
+        });
+        QTest::keyClick(button(p, "ExportB"), Qt::Key_Return);
+        FileDialog::setNextFileName(dir.filePath(QStringLiteral("k.pdf")));
+        QTest::keyClick(button(p, "SaveB"), Qt::Key_Return);
+        written = QDir(dir.path()).entryList(QDir::Files);
+        button(p, "LastB")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button(p, "LastB"), Qt::Key_Enter, Qt::KeypadModifier);
+        pageAfterLast = p.currentPage();
+
+        auto *scroll = p.findChild<QScrollArea *>(QStringLiteral("PreviewScroll"));
+        p.setCurrentPage(1);
+        scroll->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(scroll, Qt::Key_PageDown);
+        scrolled = scroll->verticalScrollBar()->value();
+    });
+    ReportPreview p(pagesOf(3));
+    p.exec();
+    QCOMPARE(stops, (QStringList{"PrintB", "SaveB", "ExportB", "PageE", "NextB", "LastB", "ZoomCB", "CloseB",
+                                 "PreviewScroll"}));
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+    QVERIFY(printDialog);
+    QVERIFY(exportMenu);
+    QCOMPARE(written, QStringList{QStringLiteral("k.pdf")});
+    QCOMPARE(pageAfterLast, 3);
+    QVERIFY(scrolled > 0);
+}
+
 int main(int argc, char **argv)
 {
     TestEnv env;
@@ -340,3 +410,4 @@ int main(int argc, char **argv)
 }
 
 #include "tst_reportpreview.moc"
+

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdlib>
 
 TestEnv::TestEnv()
@@ -27,4 +30,32 @@ QString TestEnv::buildDir()
 {
     const char *b = getenv("OSTREL_BUILD_DIR");
     return b ? QString::fromLocal8Bit(b) : QDir::currentPath();
+}
+
+void TestEnv::useScreens(const QStringList &sizes) const
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen"))
+        return;
+    QFile config(root() + QStringLiteral("/screens.json"));
+    if (!config.open(QIODevice::WriteOnly))
+        return;
+    QJsonArray screens;
+    int x = 0;
+    for (const QString &name : sizes) {
+        const QStringList size = name.split(QLatin1Char('x'));
+        screens.append(QJsonObject{{QStringLiteral("name"), name},
+                                   {QStringLiteral("x"), x},
+                                   {QStringLiteral("y"), 0},
+                                   {QStringLiteral("width"), size.value(0).toInt()},
+                                   {QStringLiteral("height"), size.value(1).toInt()},
+                                   {QStringLiteral("logicalDpi"), 96},
+                                   {QStringLiteral("logicalBaseDpi"), 96},
+                                   {QStringLiteral("dpr"), 1}});
+        x += size.value(0).toInt();
+    }
+    config.write(QJsonDocument(QJsonObject{{QStringLiteral("windowFrameMargins"), false},
+                                           {QStringLiteral("screens"), screens}})
+                     .toJson());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
 }

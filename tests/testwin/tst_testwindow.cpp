@@ -332,29 +332,33 @@ void TstTestWindow::escStepsBackAndNeverCloses()
 void TstTestWindow::tabInQuestionViewGoesToNext_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("Tab") << int(Qt::Key_Tab);
-    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    QTest::addColumn<QString>("target");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringLiteral("sBitBtn2");
+    // Back to the stop before the view ("<<" without a material), not round to ">>" again.
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << QStringLiteral("sBitBtn1");
 }
 
 void TstTestWindow::tabInQuestionViewGoesToNext()
 {
     QFETCH(int, key);
+    QFETCH(QString, target);
     TestWinFixture::instance().addTask(1, 1, QString(), QStringLiteral("A"), QStringLiteral("Q"));
     showTest();
     formMain->activateWindow();
     auto *view = control<RichViewEdit>("RichViewEdit1");
     view->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
-    // The key goes on to the view, which takes it: the focus stays on ">>" and is not moved
-    // on past it.
+    // The key goes on to the view, which takes it: the focus stays where the handler put it
+    // and is not moved on past it.
     const Qt::KeyboardModifiers mods = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
     QKeyEvent press(QEvent::KeyPress, key, mods);
     press.ignore();
     QApplication::sendEvent(view, &press);
     QVERIFY(press.isAccepted());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>("sBitBtn2")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>(qPrintable(target))));
+    view->setFocus();
     QTest::keyClick(view, Qt::Key(key), mods);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>("sBitBtn2")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>(qPrintable(target))));
 }
 
 void TstTestWindow::answeringAndCounters()

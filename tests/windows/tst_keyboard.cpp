@@ -13,7 +13,11 @@
 #include "core/unitConnector.h"
 #include "core/unitFireBird.h"
 #include "core/unitSettings.h"
+#include "db/DataSetModel.h"
 #include "mainwin/MainWindowFixture.h"
+#include "richtext/RichView.h"
+#include "richtext/RichViewEdit.h"
+#include "support/FocusLook.h"
 #include "support/TestEnv.h"
 #include "testing/TestModel.h"
 #include "testing/unitMain.h"
@@ -23,8 +27,15 @@
 #include "ui_formUserData.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace fixture;
@@ -34,18 +45,24 @@ namespace {
 const QString kMaket = QStringLiteral("55555555-0000-4000-8000-000000000001");
 
 // Section 1 in two groups (two tasks on one text, one on another), section 2 in groups of
-// tasks without material, section 3 one group of two tasks.
+// tasks without material, section 3 one group of four long tasks on a reading text longer
+// than its view.
 VariantSpec keyboardTest()
 {
     VariantSpec spec;
     spec.testId = QStringLiteral("55555555-0000-4000-8000-000000000002");
     spec.testName = QStringLiteral("Keyboard test");
-    PtdMaterial first, second;
+    PtdMaterial first, second, reading;
     first.content = plainTextToRtf(QStringLiteral("Первый текст."));
     second.content = plainTextToRtf(QStringLiteral("Второй текст."));
-    spec.materials = {first, second};
+    QStringList sentences;
+    for (int i = 1; i <= 80; ++i)
+        sentences << QStringLiteral("Предложение %1 длинного текста для чтения, который не помещается в своё окно.").arg(i);
+    sentences << QStringLiteral("Конец текста.");
+    reading.content = plainTextToRtf(sentences.join(u' '));
+    spec.materials = {first, second, reading};
     struct Task { int section; int material; };
-    const Task tasks[] = {{1, 0}, {1, 0}, {1, 1}, {2, -1}, {2, -1}, {3, 1}, {3, 1}};
+    const Task tasks[] = {{1, 0}, {1, 0}, {1, 1}, {2, -1}, {2, -1}, {3, 2}, {3, 2}, {3, 2}, {3, 2}};
     QList<int> all;
     int num[4] = {0, 0, 0, 0};
     for (const Task &k : tasks) {
@@ -53,9 +70,13 @@ VariantSpec keyboardTest()
         t.num = ++num[k.section];
         t.sectionId = PtdReference::sectionId(k.section);
         t.material = k.material;
-        t.keyAnswer = QStringLiteral("B");
-        t.question = plainTextToRtf(QStringLiteral("Вопрос %1.%2").arg(k.section).arg(t.num));
+        QString question = QStringLiteral("Вопрос %1.%2").arg(k.section).arg(t.num);
+        if (k.section == 3)
+            question += QStringLiteral(": что говорится в тексте о том, о чём этот вопрос спрашивает довольно длинно?").repeated(3);
+        t.question = plainTextToRtf(question);
         t.answerA = t.answerB = t.answerC = t.answerD = plainTextToRtf(QStringLiteral("вариант"));
+        // Every answer B is right, but the last task's, whose answer is D.
+        t.keyAnswer = k.section == 3 && t.num == 4 ? QStringLiteral("D") : QStringLiteral("B");
         all << int(spec.tasks.size());
         spec.tasks.append(t);
     }
@@ -66,6 +87,8 @@ VariantSpec keyboardTest()
     assignPtdIds(spec);
     return spec;
 }
+
+const int kTaskCount = 9;
 
 QWidget *focused() { return QApplication::focusWidget(); }
 
@@ -100,15 +123,7 @@ void tab(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     }
 }
 
-// Whether the control looks different with the focus than without it.
-bool showsFocus(QWidget *w)
-{
-    const QImage with = w->grab().toImage();
-    w->clearFocus();
-    const QImage without = w->grab().toImage();
-    w->setFocus(Qt::TabFocusReason);
-    return with != without;
-}
+bool showsFocus(QWidget *w) { return ShowsFocus(w); }
 
 // Tab from the focused control round to it again: the controls stopped at, in order, each
 // of which shows its focus.
@@ -142,9 +157,12 @@ private Q_SLOTS:
     void cleanup();
     void examineeTakesATest();
     void administratorReachesEveryButton();
+    void journalByKeyboard();
 
 private:
     void walkTestWindow();
+    void readToTheEnd();
+    void logInAsAdministrator();
     TestEnv &m_env;
     std::unique_ptr<Program> m_program;
     bool m_walked = false;
@@ -236,7 +254,7 @@ void TstKeyboard::examineeTakesATest()
     QCOMPARE(nameOf(focused()), QStringLiteral("sDBGrid2"));
     FbDataSet *journal = dtmdFireBird->fbdsTestResult;
     QCOMPARE(journal->recordCount(), 1);
-    QCOMPARE(journal->fieldByName(QStringLiteral("BALLALL")).asInteger(), 7);
+    QCOMPARE(journal->fieldByName(QStringLiteral("BALLALL")).asInteger(), kTaskCount);
 }
 
 // Every group in turn: the focus on its first task, each task answered B with Right and
@@ -257,7 +275,8 @@ void TstKeyboard::walkTestWindow()
 
     // Round the window on the first group: "<<", ">>", each task, the finish button.
     QStringList unseen;
-    QCOMPARE(tabCycle(unseen), (QStringList{option(1, 0), option(2, 0), "sBitBtn3", "sBitBtn1", "sBitBtn2"}));
+    QCOMPARE(tabCycle(unseen), (QStringList{option(1, 0), option(2, 0), "sBitBtn3", "sBitBtn1", "RichView1",
+                                            "RichViewEdit1", "sBitBtn2"}));
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
 
     int groups = 0;
@@ -282,8 +301,12 @@ void TstKeyboard::walkTestWindow()
         press(Qt::Key_Return);   // Enter: the next group, also across sections
     }
     QCOMPARE(groups, Section(1).TaskGroupsCount + Section(2).TaskGroupsCount + Section(3).TaskGroupsCount);
-    QCOMPARE(AnsweredCount, 7);
+    QCOMPARE(AnsweredCount, kTaskCount);
     QCOMPARE(UnansweredCount, 0);
+
+    readToTheEnd();
+    if (QTest::currentTestFailed())
+        return;
 
     // Enter on the last group changes nothing; Esc goes back a group, its first task's choice
     // focused; Enter forward again.
@@ -309,7 +332,101 @@ void TstKeyboard::walkTestWindow()
     m_walked = true;
 }
 
-void TstKeyboard::administratorReachesEveryButton()
+// On the reading group, as the examinee meets it on a 1024x768 screen: the reading text is
+// longer than its view and is read to its end with the keys; so is the question view, which
+// the last task's options lie below; Tab to the last task brings its options into view, and
+// the arrows choose its last option. Neither view takes typing.
+void TstKeyboard::readToTheEnd()
+{
+    Ui::formMain *u = formMain->ui();
+    QCOMPARE(formMain->size(), QSize(1024, 768));
+    RichView *material = u->RichView1;
+    RichViewEdit *questions = u->RichViewEdit1;
+    QVERIFY(material->isVisible());
+    const TTaskBigGroups &section = Section(CurrentSection);
+    const int last = section.group(section.CurrentTaskGroup).TaskCount;
+    QCOMPARE(nameOf(focused()), option(last, 1));
+
+    // From the last task on past the finish button and "<<" to the text.
+    for (int i = 0; i < 4 && focused() != material; ++i)
+        tab();
+    QCOMPARE(nameOf(focused()), QStringLiteral("RichView1"));
+    QVERIFY(showsFocus(material));
+    QScrollBar *bar = material->verticalScrollBar();
+    QVERIFY2(bar->maximum() > 0, "the reading text fits its view");
+    QCOMPARE(bar->value(), 0);
+    const QString text = material->plainText();
+    for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i)
+        press(Qt::Key_PageDown);
+    QCOMPARE(bar->value(), bar->maximum());
+    const QTextBlock end = material->document()->lastBlock();
+    QVERIFY(end.text().endsWith(QStringLiteral("Конец текста.")));
+    QVERIFY(material->cursorRect(QTextCursor(material->document()->lastBlock())).bottom() <= material->viewport()->height());
+    press(Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    press(Qt::Key_Down);
+    QVERIFY(bar->value() > 0);
+    press(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    press(Qt::Key_PageUp);
+    QVERIFY(bar->value() < bar->maximum());
+    press(Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClicks(material, QStringLiteral("xyz"));
+    press(Qt::Key_Delete);
+    press(Qt::Key_Backspace);
+    QCOMPARE(material->plainText(), text);
+    QCOMPARE(nameOf(focused()), QStringLiteral("RichView1"));
+
+    // The questions: the last task's options lie below the view; the keys reach them.
+    tab();
+    QCOMPARE(nameOf(focused()), QStringLiteral("RichViewEdit1"));
+    QVERIFY(showsFocus(questions));
+    QScrollBar *qbar = questions->verticalScrollBar();
+    QVERIFY2(qbar->maximum() > 0, "the questions fit their view");
+    const QString questionText = questions->plainText();
+    for (int i = 0; i < 100 && qbar->value() < qbar->maximum(); ++i)
+        press(Qt::Key_PageDown);
+    QCOMPARE(qbar->value(), qbar->maximum());
+    press(Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(qbar->value(), 0);
+    QTest::keyClicks(questions, QStringLiteral("xyz"));
+    press(Qt::Key_Delete);
+    QCOMPARE(questions->plainText(), questionText);
+    // Shift+Tab back to the text, Tab on to ">>".
+    tab(Qt::ShiftModifier);
+    QCOMPARE(nameOf(focused()), QStringLiteral("RichView1"));
+    tab();
+    tab();
+    QCOMPARE(nameOf(focused()), QStringLiteral("sBitBtn2"));
+
+    // Tab through the tasks to the last one: its question and all four options come into
+    // view, and it answers with its last option.
+    for (int t = 1; t <= last; ++t)
+        tab();
+    QCOMPARE(nameOf(focused()), option(last, 1));
+    QVERIFY(qbar->value() > 0);
+    const QTextCursor lastD = questions->document()->find(QStringLiteral("D) "), questions->document()->characterCount(),
+                                                           QTextDocument::FindBackward);
+    QVERIFY(!lastD.isNull());
+    const QTextCursor lastNumber = questions->document()->find(QString::number(last) + QStringLiteral(". "), 0);
+    QVERIFY(!lastNumber.isNull());
+    QVERIFY(questions->cursorRect(lastNumber).top() >= 0);
+    QVERIFY(questions->cursorRect(lastD).bottom() <= questions->viewport()->height());
+    RadioGroup *lastGroup = answerGroup(last);
+    const QRect inBox(lastGroup->mapTo(u->sScrollBox1->viewport(), QPoint(0, 0)), lastGroup->size());
+    QVERIFY(u->sScrollBox1->viewport()->rect().contains(inBox));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    QCOMPARE(nameOf(focused()), option(last, 3));
+    press(Qt::Key_Space);
+    QCOMPARE(section.group(section.CurrentTaskGroup).task(last).Answer, 3);
+
+    // The focus back where the walk goes on: the last task.
+    QCOMPARE(AnsweredCount, kTaskCount);
+}
+
+void TstKeyboard::logInAsAdministrator()
 {
     m_program = std::make_unique<Program>(m_env);
     m_program->connect();
@@ -333,8 +450,15 @@ void TstKeyboard::administratorReachesEveryButton()
     QVERIFY(CurrentMemberId.isEmpty());
     formUserData->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(formUserData));
-    Ui::formUserData *u = formUserData->ui();
     QTRY_COMPARE(nameOf(focused()), QStringLiteral("sDBGrid1"));
+}
+
+void TstKeyboard::administratorReachesEveryButton()
+{
+    logInAsAdministrator();
+    if (QTest::currentTestFailed())
+        return;
+    Ui::formUserData *u = formUserData->ui();
 
     const QStringList frame{"btbtLangKz", "btbtLangRu", "SpeedButton1", "SpeedButton3", "SpeedButton4", "btnExit"};
     struct Page
@@ -375,9 +499,106 @@ void TstKeyboard::administratorReachesEveryButton()
     QCOMPARE(u->sPageControl1->currentWidget(), u->tbshTestList);
 }
 
+// The journal from the keyboard, in both languages: the date filter's calendars open with
+// F4, Alt+Down and Alt+Up, the arrows move the day, Enter takes it and Esc leaves the date
+// as it was; Ctrl+A ticks every row and Ctrl+Shift+A unticks them, as the tick column's
+// title (whose tip says so) does by click.
+void TstKeyboard::journalByKeyboard()
+{
+    logInAsAdministrator();
+    if (QTest::currentTestFailed())
+        return;
+    Ui::formUserData *u = formUserData->ui();
+    for (int i = 0; i < 40 && nameOf(focused()) != QLatin1String("SpeedButton3"); ++i)
+        tab();
+    press(Qt::Key_Return);
+    QCOMPARE(u->sPageControl1->currentWidget(), u->tbshResultList);
+
+    struct Key
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *name;
+    };
+    const Key keys[] = {{Qt::Key_Down, Qt::AltModifier, "Alt+Down"}, {Qt::Key_F4, Qt::NoModifier, "F4"},
+                        {Qt::Key_Up, Qt::AltModifier, "Alt+Up"}};
+    for (const char *language : {"Kazakh", "Russian"}) {
+        QAbstractButton *languageButton = QLatin1String(language) == QLatin1String("Kazakh") ? u->btbtLangKz : u->btbtLangRu;
+        languageButton->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        QCOMPARE(CurrentLanguage, QString::fromLatin1(language));
+        const QLocale::Language locale = QLatin1String(language) == QLatin1String("Kazakh") ? QLocale::Kazakh : QLocale::Russian;
+        for (QDateEdit *edit : {u->sDateEdit1, u->sDateEdit2}) {
+            for (const Key &k : keys) {
+                const QString where = QStringLiteral("%1, %2, %3: ").arg(QLatin1String(language), edit->objectName(),
+                                                                         QLatin1String(k.name));
+                edit->setFocus(Qt::TabFocusReason);
+                QCOMPARE(nameOf(focused()), edit->objectName());
+                const QDate before = edit->date();
+                press(k.key, k.modifiers);
+                QCalendarWidget *calendar = edit->calendarWidget();
+                QVERIFY2(calendar && calendar->isVisible(), qPrintable(where + QStringLiteral("no calendar")));
+                QCOMPARE(edit->date(), before);   // the key opened it and changed no date
+                QCOMPARE(calendar->locale().language(), locale);
+                QVERIFY2(calendar->isAncestorOf(focused()), qPrintable(where + nameOf(focused())));
+                // Esc: closed, the date as it was.
+                press(Qt::Key_Right);
+                press(Qt::Key_Escape);
+                QVERIFY(!calendar->isVisible());
+                QCOMPARE(edit->date(), before);
+                QCOMPARE(nameOf(focused()), edit->objectName());
+                // Enter takes the day the arrows chose.
+                press(k.key, k.modifiers);
+                QVERIFY(calendar->isVisible());
+                press(Qt::Key_Right);
+                press(Qt::Key_Return);
+                QVERIFY(!calendar->isVisible());
+                QVERIFY2(edit->date() == before.addDays(1), qPrintable(where + edit->date().toString()));
+                QCOMPARE(nameOf(focused()), edit->objectName());
+            }
+        }
+    }
+
+    // Ticks: the title's tip names the keys; Ctrl+A ticks all, Ctrl+Shift+A unticks all.
+    QTableView *grid = u->sDBGrid2;
+    FbDataSet *journal = dtmdFireBird->fbdsTestResult;
+    QVERIFY(journal->recordCount() >= 2);
+    auto ticked = [journal] {
+        int n = 0;
+        for (int r = 0; r < journal->recordCount(); ++r)
+            n += journal->valueAt(r, journal->fieldIndex(QStringLiteral("BOOLEAN_IS_VICTIM"))).toBool() ? 1 : 0;
+        return n;
+    };
+    const int tick = formUserData->resultGridModel()->columnOf(QStringLiteral("BOOLEAN_IS_VICTIM"));
+    const QString tip = grid->model()->headerData(tick, Qt::Horizontal, Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(QStringLiteral("Ctrl+A")) && tip.contains(QStringLiteral("Ctrl+Shift+A")), qPrintable(tip));
+    QVERIFY(tip.contains(QStringLiteral("Отметить все")));   // the tip follows the language (Russian now)
+    grid->setFocus(Qt::TabFocusReason);
+    QCOMPARE(nameOf(focused()), QStringLiteral("sDBGrid2"));
+    const int row = journal->row();
+    press(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(ticked(), journal->recordCount());
+    QCOMPARE(journal->row(), row);
+    press(Qt::Key_A, Qt::ControlModifier);   // ticks, never unticks
+    QCOMPARE(ticked(), journal->recordCount());
+    press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(ticked(), 0);
+    QCOMPARE(journal->row(), row);
+    // Space ticks the current row, and the title's click then ticks the rest.
+    QCOMPARE(grid->currentIndex().column(), tick);
+    press(Qt::Key_Space);
+    QCOMPARE(ticked(), 1);
+    formUserData->sDBGrid2TitleClick(tick);
+    QCOMPARE(ticked(), journal->recordCount());
+    press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(ticked(), 0);
+}
+
 int main(int argc, char *argv[])
 {
     TestEnv env;
+    // A common test-centre screen: the windows as a person sees them there.
+    env.useScreens({QStringLiteral("1024x768")});
     QApplication app(argc, argv);
     TstKeyboard t(env);
     return QTest::qExec(&t, argc, argv);

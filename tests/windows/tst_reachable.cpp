@@ -34,11 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -396,30 +392,11 @@ void TstReachable::controls()
 int main(int argc, char *argv[])
 {
     TestEnv env;
-    // The offscreen platform gets a wide screen and a 1024x768 one, side by side, without
-    // window frames, so that a window given the whole screen has exactly its size.
-    QFile config(env.root() + QStringLiteral("/screens.json"));
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") && config.open(QIODevice::WriteOnly)) {
-        QJsonArray screens;
-        int x = 0;
-        for (const char *name : kScreens) {
-            const QStringList size = QString::fromLatin1(name).split(QLatin1Char('x'));
-            screens.append(QJsonObject{{QStringLiteral("name"), QString::fromLatin1(name)},
-                                       {QStringLiteral("x"), x},
-                                       {QStringLiteral("y"), 0},
-                                       {QStringLiteral("width"), size[0].toInt()},
-                                       {QStringLiteral("height"), size[1].toInt()},
-                                       {QStringLiteral("logicalDpi"), 96},
-                                       {QStringLiteral("logicalBaseDpi"), 96},
-                                       {QStringLiteral("dpr"), 1}});
-            x += size[0].toInt();
-        }
-        config.write(QJsonDocument(QJsonObject{{QStringLiteral("windowFrameMargins"), false},
-                                               {QStringLiteral("screens"), screens}})
-                         .toJson());
-        config.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
-    }
+    // The offscreen platform gets a wide screen and a 1024x768 one.
+    QStringList screens;
+    for (const char *name : kScreens)
+        screens << QString::fromLatin1(name);
+    env.useScreens(screens);
     QApplication app(argc, argv);
     TstReachable t(env);
     return QTest::qExec(&t, argc, argv);

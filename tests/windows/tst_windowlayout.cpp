@@ -344,8 +344,9 @@ void TstWindowLayout::designState_data()
     row("formMain", "sScrollBox1", "focusPolicy", int(Qt::NoFocus));
     row("formMain", "RichView1", "readOnly", true);
     row("formMain", "RichViewEdit1", "readOnly", true);
-    row("formMain", "RichView1", "focusPolicy", int(Qt::ClickFocus));
-    row("formMain", "RichViewEdit1", "focusPolicy", int(Qt::ClickFocus));
+    // The text views are read from the keyboard too.
+    row("formMain", "RichView1", "focusPolicy", int(Qt::StrongFocus));
+    row("formMain", "RichViewEdit1", "focusPolicy", int(Qt::StrongFocus));
     row("formMain", "sScrollBox1", "horizontalScrollBarPolicy", int(Qt::ScrollBarAlwaysOff));
     row("formMain", "sBitBtn1", "minimumSize", QSize(70, 25));
     row("formMain", "sGauge1", "minimumSize", QSize(70, 70));
