@@ -1,10 +1,13 @@
 #pragma once
 #include "richtext/RichItem.h"
+#include "richtext/RichPicture.h"
 #include "richtext/RichStyleSheet.h"
 #include "richtext/RtfReader.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVector>
@@ -16,6 +19,11 @@ class QIODevice;
 // style sheet. The items are kept in step with the QTextDocument that shows them, so the
 // document must be changed only through the operations below (never through the
 // QTextEdit API); the user may select text but never type.
+//
+// Pictures are decoded at most at the size they are shown, which is at most the width the
+// view can use (and the screen's height), and go into the document once, as pixmaps; past the
+// bounds of a document's pictures (RichPicture.h) a plain frame of the picture's size stands
+// in. A picture is never laid out wider than the view's lines.
 //
 // Positions inside an item are offsets as the selection operations take them: in a text
 // item offset 1 lies before the first character and length + 1 after the last; in a
@@ -74,6 +82,13 @@ public:
     // The whole document as GetSelText would give it.
     QString plainText() const;
 
+    // The bounds the next RTF's pictures are decoded within: the largest display size (the
+    // view's width less a scroll bar, once it is shown; the screen's before) and the device
+    // pixel ratio, with the default limits of pixels.
+    RichPictureLimits pictureLimits() const;
+    // What the document's pictures have cost so far.
+    const RichPictureBudget &pictureBudget() const { return m_pictures; }
+
 protected:
     // Deletes the selected part of the document and keeps the items in step: items whose
     // content is all selected are removed, a deleted paragraph break joins two paragraphs
@@ -99,6 +114,8 @@ private:
     QVector<bool> m_charFormatReady;
     int m_updateDepth = 0;
     int m_pictureSerial = 0;
+    RichPictureBudget m_pictures;             // the document's pictures, emptied by Clear
+    QHash<qint64, QString> m_pictureNames;    // resource name per picture image (cacheKey)
     int m_pendingScroll = -1;
     int m_ownChange = 0;                 // inside one of the view's own changes
 };
