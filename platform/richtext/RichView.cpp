@@ -164,6 +164,7 @@ void RichView::Clear()
     m_pictureSerial = 0;
     m_pictures.clear();
     m_pictureNames.clear();
+    m_runsAdded = 0;
     m_selectionPending = false;
 }
 
@@ -468,6 +469,19 @@ void RichView::startParagraph(int paraNo, int styleNo)
     }
 }
 
+bool RichView::runsFull() const
+{
+    if (m_runsAdded >= MaxDocumentRuns)
+        return true;
+    int n = 0;
+    for (qsizetype i = m_items.size() - 1; i >= 0 && n < MaxParagraphRuns; --i) {
+        ++n;
+        if (m_items.at(i).paraStart)
+            return false;
+    }
+    return n >= MaxParagraphRuns;
+}
+
 void RichView::appendText(const QString &text, int styleNo, bool newParagraph, int paraNo)
 {
     m_style.textStyle(styleNo);   // throws for a style that is not in the sheet
@@ -489,14 +503,21 @@ void RichView::appendText(const QString &text, int styleNo, bool newParagraph, i
     if (t.isEmpty())
         return;
     m_end.movePosition(QTextCursor::End);
-    m_end.insertText(t, charFormat(styleNo));
     RichItem &last = m_items.last();
     if (last.isText() && last.text.isEmpty()) {
         // The text fills an empty paragraph.
+        m_end.insertText(t, charFormat(styleNo));
         last.text = t;
         last.styleNo = styleNo;
         return;
     }
+    if (last.isText() && last.styleNo != styleNo && runsFull()) {
+        m_end.insertText(t, charFormat(last.styleNo));
+        last.text += t;
+        return;
+    }
+    m_end.insertText(t, charFormat(styleNo));
+    ++m_runsAdded;
     RichItem it;
     it.text = t;
     it.styleNo = styleNo;
@@ -506,6 +527,10 @@ void RichView::appendText(const QString &text, int styleNo, bool newParagraph, i
 
 void RichView::appendPicture(const RtfRun &run, bool newParagraph, int paraNo)
 {
+    // A picture past the bounds of runs has no run to join: it is left out.
+    const bool fillsEmpty = !m_items.isEmpty() && m_items.last().isText() && m_items.last().text.isEmpty();
+    if (!newParagraph && !m_items.isEmpty() && !fillsEmpty && runsFull())
+        return;
     const OwnChange own(m_ownChange);
     if (newParagraph || m_items.isEmpty())
         startParagraph(paraNo, 0);
@@ -542,6 +567,7 @@ void RichView::appendPicture(const RtfRun &run, bool newParagraph, int paraNo)
     } else {
         RichItem &last = m_items.last();
         it.paraNo = last.paraNo;
+        ++m_runsAdded;
         if (last.isText() && last.text.isEmpty()) {
             // The picture fills an empty paragraph.
             it.paraStart = last.paraStart;

@@ -34,6 +34,12 @@ class RichView : public QTextEdit
 public:
     explicit RichView(QWidget *parent = nullptr);
 
+    // Changes of text style inside paragraphs that a document may have: the text layout's cost
+    // grows with the square of the runs of a paragraph. Past either bound, text appended to a
+    // paragraph continues in the style of the paragraph's last run.
+    static constexpr int MaxParagraphRuns = 128;
+    static constexpr int MaxDocumentRuns = 2048;
+
     // The style sheet. Replacing it clears the document.
     const RichStyleSheet &richStyle() const { return m_style; }
     void setRichStyle(const RichStyleSheet &style);
@@ -102,6 +108,7 @@ private:
     void appendText(const QString &text, int styleNo, bool newParagraph, int paraNo);
     void appendPicture(const RtfRun &run, bool newParagraph, int paraNo);
     void startParagraph(int paraNo, int styleNo);
+    bool runsFull() const;
     const QTextCharFormat &charFormat(int styleNo);
     void invalidateFormats();
 
@@ -114,6 +121,7 @@ private:
     QVector<bool> m_charFormatReady;
     int m_updateDepth = 0;
     int m_pictureSerial = 0;
+    int m_runsAdded = 0;                      // items appended inside paragraphs since Clear
     RichPictureBudget m_pictures;             // the document's pictures, emptied by Clear
     QHash<qint64, QString> m_pictureNames;    // resource name per picture image (cacheKey)
     int m_pendingScroll = -1;
