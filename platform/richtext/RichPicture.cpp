@@ -104,21 +104,35 @@ QImage paintedFormat(QImage image)
 }
 
 // `src` averaged down to `target` (no side larger than the source's): each source pixel adds
-// to one target pixel, rows are converted to 32 bits a strip at a time.
+// to one target pixel. 1- and 8-bit grey pictures and 32-bit ones are read as they are; other
+// formats are converted to 32 bits a strip of rows at a time. No full-size copy is made.
 QImage reduce(const QImage &src, QSize target)
 {
     const int sw = src.width(), sh = src.height();
     const int tw = target.width(), th = target.height();
-    QImage out(tw, th, src.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage::Format format = src.format();
+    const bool alpha = src.hasAlphaChannel();
+    const bool indexed = format == QImage::Format_Mono || format == QImage::Format_MonoLSB
+        || format == QImage::Format_Indexed8 || format == QImage::Format_Grayscale8;
+    bool grey = indexed && !alpha;   // (QImage::isGrayscale is false for every 1-bit picture)
+    for (int i = 0; grey && i < src.colorCount(); ++i)
+        grey = qIsGray(src.color(i));
+    const bool direct32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+    const int channels = grey ? 1 : 4;
+    QImage out(tw, th, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (out.isNull())
         return QImage();
+    uchar level[256];   // grey level of each colour index
+    for (int i = 0; i < 256; ++i)
+        level[i] = format == QImage::Format_Grayscale8 ? uchar(i) : i < src.colorCount() ? uchar(qRed(src.color(i))) : 0;
     std::vector<int> column(static_cast<size_t>(sw));
     std::vector<int> columnCount(static_cast<size_t>(tw), 0);
     for (int x = 0; x < sw; ++x) {
         column[size_t(x)] = int(qint64(x) * tw / sw);
         ++columnCount[size_t(column[size_t(x)])];
     }
-    std::vector<quint64> sum(size_t(tw) * 4);
+    std::vector<quint64> sum(size_t(tw) * channels);
     const int stripRows = int(std::max<qint64>(1, kStripBytes / (qint64(sw) * 4)));
     QImage strip;
     int stripTop = 0, stripEnd = 0;
@@ -127,16 +141,36 @@ QImage reduce(const QImage &src, QSize target)
         const int y1 = std::max(y0 + 1, int(qint64(ty + 1) * sh / th));
         std::fill(sum.begin(), sum.end(), 0);
         for (int y = y0; y < y1; ++y) {
-            if (y >= stripEnd) {
-                stripTop = y;
-                stripEnd = std::min(sh, y + stripRows);
-                strip = src.copy(0, stripTop, sw, stripEnd - stripTop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                if (strip.isNull())
-                    return QImage();
+            if (grey) {
+                const uchar *line = src.constScanLine(y);
+                if (format == QImage::Format_Mono) {
+                    for (int x = 0; x < sw; ++x)
+                        sum[size_t(column[size_t(x)])] += level[(line[x >> 3] >> (7 - (x & 7))) & 1];
+                } else if (format == QImage::Format_MonoLSB) {
+                    for (int x = 0; x < sw; ++x)
+                        sum[size_t(column[size_t(x)])] += level[(line[x >> 3] >> (x & 7)) & 1];
+                } else {
+                    for (int x = 0; x < sw; ++x)
+                        sum[size_t(column[size_t(x)])] += level[line[x]];
+                }
+                continue;
             }
-            const auto *line = reinterpret_cast<const QRgb *>(strip.constScanLine(y - stripTop));
+            const QRgb *line;
+            if (direct32) {
+                line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+            } else {
+                if (y >= stripEnd) {
+                    stripTop = y;
+                    stripEnd = std::min(sh, y + stripRows);
+                    strip = src.copy(0, stripTop, sw, stripEnd - stripTop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                    if (strip.isNull())
+                        return QImage();
+                }
+                line = reinterpret_cast<const QRgb *>(strip.constScanLine(y - stripTop));
+            }
+            const bool premultiply = format == QImage::Format_ARGB32;
             for (int x = 0; x < sw; ++x) {
-                const QRgb p = line[x];
+                const QRgb p = premultiply ? qPremultiply(line[x]) : format == QImage::Format_RGB32 ? (line[x] | 0xff000000u) : line[x];
                 quint64 *s = &sum[size_t(column[size_t(x)]) * 4];
                 s[0] += qAlpha(p);
                 s[1] += qRed(p);
@@ -147,13 +181,13 @@ QImage reduce(const QImage &src, QSize target)
         auto *o = reinterpret_cast<QRgb *>(out.scanLine(ty));
         for (int tx = 0; tx < tw; ++tx) {
             const quint64 n = quint64(columnCount[size_t(tx)]) * quint64(y1 - y0);
-            const quint64 *s = &sum[size_t(tx) * 4];
             if (n == 0) {
                 o[tx] = 0;
                 continue;
             }
-            o[tx] = qRgba(int((s[1] + n / 2) / n), int((s[2] + n / 2) / n), int((s[3] + n / 2) / n),
-                          int((s[0] + n / 2) / n));
+            const quint64 *s = &sum[size_t(tx) * channels];
+            const auto mean = [n](quint64 v) { return int((v + n / 2) / n); };
+            o[tx] = grey ? qRgb(mean(s[0]), mean(s[0]), mean(s[0])) : qRgba(mean(s[1]), mean(s[2]), mean(s[3]), mean(s[0]));
         }
     }
     return out;

@@ -26,7 +26,7 @@ struct RichPictureLimits
     qint64 maxPicturePixels = 4'000'000;      // decoded pixels of one picture
     qint64 maxDocumentPixels = 12'000'000;    // decoded pixels of all pictures of a document
     qint64 maxDecodeBytes = 64LL << 20;       // memory of one picture decoded at its full size
-    qint64 maxDocumentSourcePixels = 120'000'000;  // source pixels decoded for a document
+    qint64 maxDocumentSourcePixels = 64'000'000;   // source pixels decoded for a document
 };
 
 // What the pictures of one document have cost so far. Emptied with the document.
