@@ -45,9 +45,10 @@ QByteArray document(const QByteArray &body)
 QImage bitPicture(int mark = 0)
 {
     QImage img(5700, 5700, QImage::Format_Mono);
-    img.fill(1);
+    img.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    img.fill(0);
     QPainter p(&img);
-    p.setPen(QPen(Qt::color0, 8));
+    p.setPen(QPen(Qt::color1, 8));
     p.drawRect(20, 20, 5660, 5660);
     p.drawLine(0, 0, 5699, 5699);
     p.drawLine(100 + mark * 40, 300, 100 + mark * 40, 900);

@@ -3,7 +3,7 @@
 # shows each through the test window with bench_show_task, as a material or as every task's
 # question: the time of the first display (the window's opening), of later displays, and the
 # peak resident memory. The fragments are generated, not kept: a few hundred kilobytes.
-# Usage: bench/show_task/fragments.sh [build folder] [runs] [seconds per case]
+# Usage: [SKIP=N] bench/show_task/fragments.sh [build folder] [runs] [seconds per case]
 # The build folder defaults to build-rel; a case that runs longer than the given seconds
 # (default 300) is stopped and reported as such.
 set -u
@@ -17,14 +17,23 @@ trap 'rm -rf "$dir"' EXIT
 "$build/bench_show_task_fragments" "$dir" || exit 1
 echo "cpus: $(nproc), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 
+# SKIP=N in the environment leaves out the first N cases.
+skip=${SKIP:-0}
 run_case() {
     name=$1
     shift
+    if [ "$skip" -gt 0 ]; then
+        skip=$((skip - 1))
+        return
+    fi
     echo "== $name"
-    timeout "$limit" "$build/bench_show_task" --runs "$runs" "$@" | grep -v '^ratio '
+    # The program blocks the termination signals (a thread of its own takes them), so a case
+    # past its time is killed.
+    timeout -s KILL "$limit" "$build/bench_show_task" --runs "$runs" "$@" >"$dir/out" 2>&1
     status=$?
-    [ $status -eq 124 ] && echo "not finished after $limit s"
-    [ $status -ne 0 ] && [ $status -ne 124 ] && echo "failed with status $status"
+    grep -v -e '^ratio ' -e 'propagateSizeHints' "$dir/out"
+    [ $status -eq 137 ] && echo "not finished after $limit s"
+    [ $status -ne 0 ] && [ $status -ne 137 ] && echo "failed with status $status"
 }
 
 run_case "ordinary group (no fragment)"
