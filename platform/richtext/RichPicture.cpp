@@ -258,28 +258,27 @@ bool RichPictureDecoder::decode(const QByteArray &data, QSizeF goal, QSizeF scal
         out.image = *known;   // the same picture again: no more pixels
         return true;
     }
-    if (budget.m_decodedPixels + pixels > limits.maxDocumentPixels)
+    // What decoding costs: the JPEG decoder scales by eighths while it decodes; a PNG is
+    // decoded whole in its own format first. A picture from the cache costs the same, so that
+    // a document shows the same pictures and frames however often it is shown.
+    const bool jpeg = format == "jpeg";
+    qint64 decodedArea = qint64(stored.width()) * stored.height();
+    int bits = bitsPerPixel(reader.imageFormat());
+    if (jpeg) {
+        const double f = std::min(double(natural.width()) / target.width(), double(natural.height()) / target.height());
+        const int eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
+        decodedArea = decodedArea * eighths * eighths / 64;
+        bits = 32;
+    }
+    if (budget.m_decodedPixels + pixels > limits.maxDocumentPixels || decodedArea * bits / 8 > limits.maxDecodeBytes
+        || budget.m_sourcePixels + decodedArea > limits.maxDocumentSourcePixels)
         return true;   // a frame stands in
+    budget.m_sourcePixels += decodedArea;
     QImage image;
     bool failedBefore = false;
     if (!cache().find(key, image, failedBefore)) {
         if (failedBefore)
             return true;
-        // What decoding costs: the JPEG decoder scales by eighths while it decodes; a PNG is
-        // decoded whole in its own format first.
-        const bool jpeg = format == "jpeg";
-        qint64 decodedArea = qint64(stored.width()) * stored.height();
-        int bits = bitsPerPixel(reader.imageFormat());
-        if (jpeg) {
-            const double f = std::min(double(natural.width()) / target.width(), double(natural.height()) / target.height());
-            const int eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
-            decodedArea = decodedArea * eighths * eighths / 64;
-            bits = 32;
-        }
-        if (decodedArea * bits / 8 > limits.maxDecodeBytes
-            || budget.m_sourcePixels + decodedArea > limits.maxDocumentSourcePixels)
-            return true;
-        budget.m_sourcePixels += decodedArea;
         if (jpeg) {
             reader.setScaledSize(turned ? target.transposed() : target);
             image = reader.read();

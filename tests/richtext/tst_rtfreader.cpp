@@ -413,6 +413,15 @@ void TstRtfReader::pictureBounds()
     QCOMPARE(budget.decodedPixels(), decodedPixels);
     QVERIFY(budget.decodedPixels() <= limits.maxDocumentPixels);
     QVERIFY(RichPictureDecoder::cachedPixels() <= RichPictureDecoder::cacheLimit());
+
+    // Shown again, with its pictures in the cache, the document has the same pictures and frames.
+    RichPictureBudget again(limits);
+    options.pictures = &again;
+    QString seenAgain;
+    for (const RtfRun &r : RtfReader::read("{\\rtf1 " + body + "}", options).value(0).runs)
+        seenAgain += !r.isPicture() ? r.text : r.picture.isNull() ? QStringLiteral("[frame]") : QStringLiteral("[picture]");
+    QCOMPARE(seenAgain, text);
+    QCOMPARE(again.decodedPixels(), decodedPixels);
 }
 
 // Every font size is one of a small set, so a document cannot make more fonts than that.
