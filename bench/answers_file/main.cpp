@@ -72,18 +72,6 @@ void makeFiles(const QString &dir, int rows, int known)
                   .arg(rows));
 }
 
-// This process's peak resident memory so far (VmHWM), in bytes.
-long long PeakResident()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 double mb(long long bytes)
 {
     return bytes / 1048576.0;
@@ -119,7 +107,7 @@ int main(int argc, char **argv)
         t.start();
         applyAnswersFile(reader, dir.filePath(QStringLiteral("answers.vma")), db);
         const double seconds = t.nsecsElapsed() / 1e9;
-        const long long peak = PeakResident();
+        const long long peak = PeakResidentBytes();
         FbQuery q(db);
         q.execute(QStringLiteral("select count(*) from tsresult where acptd = 1"));
         std::printf("applied in %.1f s; %d results accepted\n", seconds, q.field(0).asInteger());

@@ -2,7 +2,13 @@
 // a question ending per task, as RTF fragments of the kind the variant files carry) and paints
 // the window, again and again, and prints the time until it is painted against one frame at
 // 60 Hz (16.7 ms): the first display apart, then the median of the others (goal: half a frame).
-// Usage: bench_show_task [--runs N | runs]
+// The opening of the window, which shows the group for the first time, is timed on its own, and
+// the peak resident memory of the process is printed at the end.
+// Usage: bench_show_task [--runs N | runs] [--material FILE] [--question FILE]
+//   --material FILE  the RTF file is the group's text material
+//   --question FILE  the RTF file is every task's question
+// bench/show_task/fragments.sh makes the fragments of the picture and text-style cases and runs
+// this program on each.
 #include "Application.h"
 #include "MsgBox.h"
 #include "db/FbQuery.h"
@@ -25,6 +31,8 @@
 
 #include "BenchStats.h"
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -56,6 +64,28 @@ QByteArray fragment(const QString &body, bool bold = false)
         + QByteArray(bold ? "\\b " : "") + cp1251(body) + QByteArray(bold ? "\\b0" : "") + "\\par\n}";
 }
 
+// Removes "--name FILE" from argv and returns the file's content; `given` tells whether the
+// option was there. A file that cannot be read ends the program.
+QByteArray takeFileOption(int &argc, char **argv, const char *name, bool &given)
+{
+    given = false;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) != 0)
+            continue;
+        QFile f(QFile::decodeName(argv[i + 1]));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[i + 1]);
+            std::exit(2);
+        }
+        for (int k = i; k + 2 <= argc; ++k)
+            argv[k] = argv[k + 2];
+        argc -= 2;
+        given = true;
+        return f.readAll();
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -67,6 +97,9 @@ int main(int argc, char **argv)
     QFile::setPermissions(home.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
     const int optionRuns = TakeRunsOption(argc, argv, 50);
+    bool givenMaterial = false, givenQuestion = false;
+    const QByteArray materialFile = takeFileOption(argc, argv, "--material", givenMaterial);
+    const QByteArray questionFile = takeFileOption(argc, argv, "--question", givenQuestion);
     Application app(argc, argv);
     const int runs = argc > 1 ? qMax(5, QByteArray(argv[1]).toInt()) : optionRuns;
 
@@ -102,7 +135,7 @@ int main(int argc, char **argv)
             text += QStringLiteral("Прочитайте текст и ответьте на вопросы. ");
         q.setSql(QStringLiteral("insert into tbtestmaterial (id, contenttype, content) values (char_to_uuid(:ID), 'text', :C)"));
         q.setParam(QStringLiteral("ID"), material);
-        q.setParam(QStringLiteral("C"), fragment(text));
+        q.setParam(QStringLiteral("C"), givenMaterial ? materialFile : fragment(text));
         q.execute();
         for (int n = 1; n <= 24; ++n) {
             const QString id = newId();
@@ -112,7 +145,8 @@ int main(int argc, char **argv)
             q.setParam(QStringLiteral("ID"), id);
             q.setParam(QStringLiteral("N"), n);
             q.setParam(QStringLiteral("K"), EncipherToBlob(KeyTextFromId(id), QStringLiteral("B")));
-            q.setParam(QStringLiteral("Q"), fragment(QStringLiteral("Какое утверждение соответствует содержанию текста о городе и его жителях?")));
+            q.setParam(QStringLiteral("Q"), givenQuestion ? questionFile
+                                                          : fragment(QStringLiteral("Какое утверждение соответствует содержанию текста о городе и его жителях?")));
             q.setParam(QStringLiteral("A"), fragment(QStringLiteral("Город основан в прошлом веке")));
             q.setParam(QStringLiteral("B"), fragment(QStringLiteral("Жители гордятся своей историей"), true));
             q.setParam(QStringLiteral("C"), fragment(QStringLiteral("В городе нет музеев")));
@@ -129,7 +163,11 @@ int main(int argc, char **argv)
 
         formMain = new TformMain;
         formMain->resize(1280, 900);
+        QElapsedTimer opening;
+        opening.start();
         formMain->show();   // builds the test and shows the first group
+        formMain->repaint();
+        const double openingMs = opening.nsecsElapsed() / 1e6;
         QCoreApplication::processEvents();
 
         // The first group was shown by the window itself; this first display of the benchmark is
@@ -150,6 +188,8 @@ int main(int argc, char **argv)
         std::vector<double> firstRatio{ms.front() / budget}, ratios;
         for (double v : later)
             ratios.push_back(v / budget);
+        std::printf("window opened with the group shown and painted: %.2f ms\n", openingMs);
+        std::printf("peak resident memory: %.1f MB\n", PeakResidentBytes() / 1048576.0);
         PrintRatioLine("show_task_first", firstRatio, 0.5);
         PrintRatioLine("show_task", ratios, 0.5);
         formMain->Timer1->stop();

@@ -60,6 +60,20 @@ long long ResidentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+long long PeakResidentBytes()
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    long long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lld", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb * 1024;
+}
+
 QByteArray Pattern(int size, int seed)
 {
     QByteArray b(size, Qt::Uninitialized);

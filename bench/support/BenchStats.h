@@ -13,6 +13,8 @@ int TakeRunsOption(int &argc, char **argv, int fallback = 5);
 // Heap bytes in use (glibc's allocator) and the resident set size of the process.
 long long HeapInUse();
 long long ResidentBytes();
+// The peak resident set size of the process so far (VmHWM), 0 when it cannot be read.
+long long PeakResidentBytes();
 // `size` bytes that look like compressed data (a linear congruential sequence), the same for
 // the same seed, for blobs the copy benchmarks move.
 QByteArray Pattern(int size, int seed);

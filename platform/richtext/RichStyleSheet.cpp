@@ -1,6 +1,71 @@
 #include "richtext/RichStyleSheet.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+
+namespace {
+
+// How far two looks are apart to a reader: a size twice as large weighs about as much as
+// bold against normal plus italic against upright.
+double distance(const RichTextStyle &a, const RichTextStyle &b)
+{
+    double d = std::abs(std::log(std::max(a.pointSize, 0.5) / std::max(b.pointSize, 0.5))) * 20;
+    if (a.family.compare(b.family, Qt::CaseInsensitive) != 0)
+        d += 8;
+    if (a.bold != b.bold)
+        d += 6;
+    if (a.italic != b.italic)
+        d += 6;
+    if (a.vAlign != b.vAlign)
+        d += 6;
+    if (a.underline != b.underline)
+        d += 3;
+    if (a.strikeOut != b.strikeOut)
+        d += 3;
+    if (a.color != b.color)
+        d += 2;
+    if (a.backColor != b.backColor)
+        d += 2;
+    return d;
+}
+
+// Points of indent and spacing apart, an alignment counting as 20.
+double distance(const RichParaStyle &a, const RichParaStyle &b)
+{
+    return (a.alignment != b.alignment ? 20 : 0) + std::abs(a.leftIndent - b.leftIndent)
+        + std::abs(a.rightIndent - b.rightIndent) + std::abs(a.firstIndent - b.firstIndent)
+        + std::abs(a.spaceBefore - b.spaceBefore) + std::abs(a.spaceAfter - b.spaceAfter);
+}
+
+template<typename Style>
+int nearest(const QList<Style> &list, const Style &s)
+{
+    int best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < list.size(); ++i) {
+        const double d = distance(list.at(i), s);
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+template<typename Style>
+int findSame(const QList<Style> &list, const Style &s)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).sameLook(s))
+            return i;
+    return -1;
+}
+
+} // namespace
 
 RichStyleSheet::RichStyleSheet(const QString &family, double pointSize, bool bold)
 {
@@ -34,18 +99,38 @@ const RichParaStyle &RichStyleSheet::paraStyle(int no) const
 
 int RichStyleSheet::findOrAddTextStyle(const RichTextStyle &s)
 {
-    for (int i = 0; i < m_text.size(); ++i)
-        if (m_text.at(i).sameLook(s))
-            return i;
-    return addTextStyle(s);
+    int found = findSame(m_text, s);
+    if (found >= 0)
+        return found;
+    RichTextStyle style = s;
+    const auto sameFamily = [&style](const RichTextStyle &t) { return t.family.compare(style.family, Qt::CaseInsensitive) == 0; };
+    if (std::none_of(m_text.cbegin(), m_text.cend(), sameFamily) && familyCount() >= MaxFamilies) {
+        style.family = m_text.first().family;
+        found = findSame(m_text, style);
+        if (found >= 0)
+            return found;
+    }
+    if (m_text.size() >= MaxTextStyles)
+        return nearest(m_text, style);
+    return addTextStyle(style);
 }
 
 int RichStyleSheet::findOrAddParaStyle(const RichParaStyle &s)
 {
-    for (int i = 0; i < m_para.size(); ++i)
-        if (m_para.at(i).sameLook(s))
-            return i;
+    const int found = findSame(m_para, s);
+    if (found >= 0)
+        return found;
+    if (m_para.size() >= MaxParaStyles)
+        return nearest(m_para, s);
     return addParaStyle(s);
+}
+
+int RichStyleSheet::familyCount() const
+{
+    QSet<QString> families;
+    for (const RichTextStyle &t : m_text)
+        families.insert(t.family.toCaseFolded());
+    return int(families.size());
 }
 
 int RichStyleSheet::addTextStyle(const RichTextStyle &s)

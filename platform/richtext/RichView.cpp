@@ -1,12 +1,18 @@
 #include "richtext/RichView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QIODevice>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextObjectInterface>
 #include <QUrl>
+#include <QtMath>
 
 #include <algorithm>
 #include <stdexcept>
@@ -47,6 +53,68 @@ QString readable(QString s)
     return s;
 }
 
+// A format property of a picture that stands as a plain frame.
+constexpr int kFrameProperty = QTextFormat::UserProperty + 0x5250;
+
+} // namespace
+
+// Lays out and paints the view's pictures in place of Qt's image handler: the pixmap of the
+// document's resource drawn into its box, no wider than the line it stands in, or a plain
+// frame. No conversion happens per layout or paint; only a picture laid out smaller than it was
+// decoded is scaled while painted.
+class PictureHandler : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    explicit PictureHandler(QWidget *view) : QObject(view), m_view(view) {}
+
+    QSizeF intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format) override
+    {
+        const QTextImageFormat f = format.toImageFormat();
+        QSizeF size(std::max(1.0, f.width()), std::max(1.0, f.height()));
+        if (doc->textWidth() > 0) {
+            const QTextBlockFormat b = doc->findBlock(posInDocument).blockFormat();
+            const qreal room = doc->textWidth() - 2 * doc->documentMargin() - b.leftMargin() - b.rightMargin()
+                - b.indent() * doc->indentWidth();
+            if (room >= 16 && size.width() > room)
+                size = QSizeF(room, std::max(1.0, size.height() * room / size.width()));
+        }
+        return size;
+    }
+
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int, const QTextFormat &format) override
+    {
+        const QTextImageFormat f = format.toImageFormat();
+        if (f.boolProperty(kFrameProperty)) {
+            painter->save();
+            painter->setPen(QPen(m_view->palette().color(QPalette::Mid), 0));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+            painter->restore();
+            return;
+        }
+        const QPixmap pm = qvariant_cast<QPixmap>(doc->resource(QTextDocument::ImageResource, QUrl(f.name())));
+        if (pm.isNull())
+            return;
+        const qreal dpr = painter->device()->devicePixelRatioF();
+        const bool exact = qRound(rect.width() * dpr) == pm.width() && qRound(rect.height() * dpr) == pm.height();
+        if (exact) {
+            painter->drawPixmap(rect, pm, QRectF(pm.rect()));
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(rect, pm, QRectF(pm.rect()));
+        painter->restore();
+    }
+
+private:
+    QWidget *m_view;
+};
+
+namespace {
+
 // Marks the view's own changes of the document, so that the moves of the view's cursor they
 // cause are not taken for a selection by the user.
 struct OwnChange
@@ -78,6 +146,7 @@ RichView::RichView(QWidget *parent) : QTextEdit(parent)
     };
     connect(this, &QTextEdit::selectionChanged, this, userMoved);
     connect(this, &QTextEdit::cursorPositionChanged, this, userMoved);
+    document()->documentLayout()->registerHandler(QTextFormat::ImageObject, new PictureHandler(this));
 }
 
 void RichView::keyPressEvent(QKeyEvent *e)
@@ -105,6 +174,9 @@ void RichView::Clear()
     m_items.clear();
     // Clearing the document dropped its pictures too; their names start again.
     m_pictureSerial = 0;
+    m_pictures.clear();
+    m_pictureNames.clear();
+    m_runsAdded = 0;
     m_selectionPending = false;
 }
 
@@ -171,6 +243,8 @@ bool RichView::LoadRTF(const QByteArray &rtf)
     RtfReader::Options options;
     options.codePage = m_style.codePage();
     options.defaultFamily = m_style.textStyle(0).family;
+    m_pictures.setLimits(pictureLimits());
+    options.pictures = &m_pictures;
     const QList<RtfParagraph> paragraphs = RtfReader::read(rtf, options);
     const int before = LineCount();
     for (const RtfParagraph &p : paragraphs) {
@@ -248,6 +322,23 @@ void RichView::ScrollTo(int y)
 {
     m_pendingScroll = m_updateDepth > 0 ? y : -1;
     verticalScrollBar()->setValue(y);
+}
+
+RichPictureLimits RichView::pictureLimits() const
+{
+    RichPictureLimits limits;
+    const QScreen *s = screen();
+    const QSize area = s ? s->availableGeometry().size() : QSize(1920, 1080);
+    const int margin = qCeil(2 * document()->documentMargin());
+    // Room for a vertical scroll bar is left, so that a picture that makes the view scroll
+    // still fits beside the bar.
+    const int bar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int width = area.width() - 2 * frameWidth() - bar - margin;
+    if (isVisible())
+        width = std::min(width, viewport()->width() - bar - margin);
+    limits.maxShown = QSize(std::max(16, width), std::max(16, area.height()));
+    limits.devicePixelRatio = devicePixelRatioF();
+    return limits;
 }
 
 QString RichView::plainText() const
@@ -390,6 +481,19 @@ void RichView::startParagraph(int paraNo, int styleNo)
     }
 }
 
+bool RichView::runsFull() const
+{
+    if (m_runsAdded >= MaxDocumentRuns)
+        return true;
+    int n = 0;
+    for (qsizetype i = m_items.size() - 1; i >= 0 && n < MaxParagraphRuns; --i) {
+        ++n;
+        if (m_items.at(i).paraStart)
+            return false;
+    }
+    return n >= MaxParagraphRuns;
+}
+
 void RichView::appendText(const QString &text, int styleNo, bool newParagraph, int paraNo)
 {
     m_style.textStyle(styleNo);   // throws for a style that is not in the sheet
@@ -411,14 +515,21 @@ void RichView::appendText(const QString &text, int styleNo, bool newParagraph, i
     if (t.isEmpty())
         return;
     m_end.movePosition(QTextCursor::End);
-    m_end.insertText(t, charFormat(styleNo));
     RichItem &last = m_items.last();
     if (last.isText() && last.text.isEmpty()) {
         // The text fills an empty paragraph.
+        m_end.insertText(t, charFormat(styleNo));
         last.text = t;
         last.styleNo = styleNo;
         return;
     }
+    if (last.isText() && last.styleNo != styleNo && runsFull()) {
+        m_end.insertText(t, charFormat(last.styleNo));
+        last.text += t;
+        return;
+    }
+    m_end.insertText(t, charFormat(styleNo));
+    ++m_runsAdded;
     RichItem it;
     it.text = t;
     it.styleNo = styleNo;
@@ -428,13 +539,29 @@ void RichView::appendText(const QString &text, int styleNo, bool newParagraph, i
 
 void RichView::appendPicture(const RtfRun &run, bool newParagraph, int paraNo)
 {
+    // A picture past the bounds of runs has no run to join: it is left out.
+    const bool fillsEmpty = !m_items.isEmpty() && m_items.last().isText() && m_items.last().text.isEmpty();
+    if (!newParagraph && !m_items.isEmpty() && !fillsEmpty && runsFull())
+        return;
     const OwnChange own(m_ownChange);
     if (newParagraph || m_items.isEmpty())
         startParagraph(paraNo, 0);
-    const QString name = QStringLiteral("richpic:%1").arg(m_pictureSerial++);
-    document()->addResource(QTextDocument::ImageResource, QUrl(name), run.picture);
     QTextImageFormat f;
-    f.setName(name);
+    QString name;
+    if (run.picture.isNull()) {
+        f.setProperty(kFrameProperty, true);
+    } else {
+        // The same picture again in the document is the same resource.
+        name = m_pictureNames.value(run.picture.cacheKey());
+        if (name.isEmpty()) {
+            name = QStringLiteral("richpic:%1").arg(m_pictureSerial++);
+            // The image is in a format the screen paints as it is: the pixmap shares its pixels.
+            document()->addResource(QTextDocument::ImageResource, QUrl(name),
+                                    QPixmap::fromImage(run.picture, Qt::NoOpaqueDetection));
+            m_pictureNames.insert(run.picture.cacheKey(), name);
+        }
+        f.setName(name);
+    }
     f.setWidth(run.pictureSize.width());
     f.setHeight(run.pictureSize.height());
     m_end.movePosition(QTextCursor::End);
@@ -452,6 +579,7 @@ void RichView::appendPicture(const RtfRun &run, bool newParagraph, int paraNo)
     } else {
         RichItem &last = m_items.last();
         it.paraNo = last.paraNo;
+        ++m_runsAdded;
         if (last.isText() && last.text.isEmpty()) {
             // The picture fills an empty paragraph.
             it.paraStart = last.paraStart;
@@ -480,3 +608,5 @@ void RichView::invalidateFormats()
     m_charFormats.clear();
     m_charFormatReady.clear();
 }
+
+#include "RichView.moc"

@@ -1,10 +1,13 @@
 #pragma once
 #include "richtext/RichItem.h"
+#include "richtext/RichPicture.h"
 #include "richtext/RichStyleSheet.h"
 #include "richtext/RtfReader.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVector>
@@ -17,6 +20,11 @@ class QIODevice;
 // document must be changed only through the operations below (never through the
 // QTextEdit API); the user may select text but never type.
 //
+// Pictures are decoded at most at the size they are shown, which is at most the width the
+// view can use (and the screen's height), and go into the document once, as pixmaps; past the
+// bounds of a document's pictures (RichPicture.h) a plain frame of the picture's size stands
+// in. A picture is never laid out wider than the view's lines.
+//
 // Positions inside an item are offsets as the selection operations take them: in a text
 // item offset 1 lies before the first character and length + 1 after the last; in a
 // picture offset 0 lies before it and 1 after it.
@@ -25,6 +33,12 @@ class RichView : public QTextEdit
     Q_OBJECT
 public:
     explicit RichView(QWidget *parent = nullptr);
+
+    // Changes of text style inside paragraphs that a document may have: the text layout's cost
+    // grows with the square of the runs of a paragraph. Past either bound, text appended to a
+    // paragraph continues in the style of the paragraph's last run.
+    static constexpr int MaxParagraphRuns = 128;
+    static constexpr int MaxDocumentRuns = 2048;
 
     // The style sheet. Replacing it clears the document.
     const RichStyleSheet &richStyle() const { return m_style; }
@@ -74,6 +88,13 @@ public:
     // The whole document as GetSelText would give it.
     QString plainText() const;
 
+    // The bounds the next RTF's pictures are decoded within: the largest display size (the
+    // view's width less a scroll bar, once it is shown; the screen's before) and the device
+    // pixel ratio, with the default limits of pixels.
+    RichPictureLimits pictureLimits() const;
+    // What the document's pictures have cost so far.
+    const RichPictureBudget &pictureBudget() const { return m_pictures; }
+
 protected:
     // The user reads with the keys of a document viewer: the arrows, the Page keys, Space,
     // Home and End scroll (the text edit's own keys for a text that takes no typing), and
@@ -92,6 +113,7 @@ private:
     void appendText(const QString &text, int styleNo, bool newParagraph, int paraNo);
     void appendPicture(const RtfRun &run, bool newParagraph, int paraNo);
     void startParagraph(int paraNo, int styleNo);
+    bool runsFull() const;
     const QTextCharFormat &charFormat(int styleNo);
     void invalidateFormats();
 
@@ -104,6 +126,9 @@ private:
     QVector<bool> m_charFormatReady;
     int m_updateDepth = 0;
     int m_pictureSerial = 0;
+    int m_runsAdded = 0;                      // items appended inside paragraphs since Clear
+    RichPictureBudget m_pictures;             // the document's pictures, emptied by Clear
+    QHash<qint64, QString> m_pictureNames;    // resource name per picture image (cacheKey)
     int m_pendingScroll = -1;
     int m_ownChange = 0;                 // inside one of the view's own changes
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,9 +18,24 @@ namespace {
 constexpr int kMaxDepth = 256;                  // deeper groups are read without saving state
 constexpr qint64 kParamCap = 10'000'000'000LL;  // digits beyond this are read but not counted
 constexpr int kMaxTwips = 31680;                // 22 inches: indents and spacing
-constexpr int kMaxHalfPoints = 3276;            // 1638 points
 constexpr int kDefaultHalfPoints = 24;          // 12 points, the RTF default
-constexpr int kMaxPictureSide = 8192;           // display size of a picture, in pixels
+constexpr int kMaxPictureSide = 8192;           // goal size of a picture, in pixels
+constexpr qsizetype kMaxFamilyName = 63;        // characters of a font name
+// The font sizes, in half-points, text is shown in: every half point from 4 to 14 points,
+// then steps that grow with the size up to 72 points. Each size is a font of its own to the
+// text layout, so a document may use only these; any other takes the nearest.
+constexpr int kHalfPointSizes[] = {2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                   23, 24, 25, 26, 27, 28, 30, 32, 34, 36, 40, 44, 48, 52, 56, 64,
+                                   72, 80, 96, 112, 128, 144};
+
+int shownHalfPoints(int halfPoints)
+{
+    const int *best = std::begin(kHalfPointSizes);
+    for (const int *s = std::begin(kHalfPointSizes); s != std::end(kHalfPointSizes); ++s)
+        if (std::abs(*s - halfPoints) < std::abs(*best - halfPoints))
+            best = s;
+    return *best;
+}
 
 enum class Dest : quint8 { Text, Skip, FontTable, ColorTable, Picture, UprAnsi };
 
@@ -205,6 +222,7 @@ struct Run
 {
     QString text;
     CharProps chr;
+    bool isPicture = false;
     QImage picture;
     QSize size;
 };
@@ -499,7 +517,7 @@ private:
             break;
         case Kw::Fs:
             flushBytes();
-            chr.halfPoints = (hasParam && param > 0) ? std::min(param, kMaxHalfPoints) : kDefaultHalfPoints;
+            chr.halfPoints = (hasParam && param > 0) ? shownHalfPoints(param) : kDefaultHalfPoints;
             break;
         case Kw::Cf: flushBytes(); chr.fg = std::max(param, 0); break;
         case Kw::Cb:
@@ -598,29 +616,24 @@ private:
         m_pic = Picture();
         if (m_st.dest != Dest::Text || chr.hidden || pic.data.isEmpty() || pic.kind == Kw::OtherBlip)
             return;
-        QImage image;
-        const char *format = pic.kind == Kw::PngBlip ? "PNG" : pic.kind == Kw::JpegBlip ? "JPEG" : nullptr;
-        if (!image.loadFromData(pic.data, format) && format)
-            image.loadFromData(pic.data);
-        if (image.isNull())
-            return;
         // 1440 twips to the inch and 96 pixels: 15 twips a pixel.
-        double w = pic.goalW > 0 ? pic.goalW / 15.0 : image.width();
-        double h = pic.goalH > 0 ? pic.goalH / 15.0 : image.height();
-        w = w * pic.scaleX / 100.0;
-        h = h * pic.scaleY / 100.0;
-        const QSize size(std::clamp(qRound(w), 1, kMaxPictureSide), std::clamp(qRound(h), 1, kMaxPictureSide));
+        RichPicture picture;
+        if (!RichPictureDecoder::decode(pic.data, QSizeF(pic.goalW / 15.0, pic.goalH / 15.0),
+                                        QSizeF(pic.scaleX / 100.0, pic.scaleY / 100.0), pictures(), picture))
+            return;
         flushBytes();
         emitPendingTabs(chr);
-        m_runs.append(Run{QString(), chr, image, size});
+        m_runs.append(Run{QString(), chr, true, picture.image, picture.shownSize});
     }
+
+    RichPictureBudget &pictures() { return m_options.pictures ? *m_options.pictures : m_ownPictures; }
 
     void commitFont()
     {
         if (m_curFont >= 0 && !m_fontName.isEmpty()) {
             FontEntry &font = m_fonts[m_curFont];
             const int cp = font.charset >= 0 ? CodePageDecoder::codePageForCharset(font.charset, m_docCp) : m_docCp;
-            font.name = m_decoder.decode(m_fontName, cp).trimmed();
+            font.name = m_decoder.decode(m_fontName, cp).trimmed().left(kMaxFamilyName);
         }
         m_fontName.clear();
     }
@@ -683,10 +696,10 @@ private:
 
     void appendRun(const QString &text, const CharProps &chr)
     {
-        if (!m_runs.isEmpty() && m_runs.last().picture.isNull() && m_runs.last().chr == chr)
+        if (!m_runs.isEmpty() && !m_runs.last().isPicture && m_runs.last().chr == chr)
             m_runs.last().text += text;
         else
-            m_runs.append(Run{text, chr, QImage(), QSize()});
+            m_runs.append(Run{text, chr, false, QImage(), QSize()});
     }
 
     void endParagraph()
@@ -701,6 +714,7 @@ private:
             RtfRun out;
             out.text = r.text;
             out.style = textStyle(r.chr);
+            out.pictureRun = r.isPicture;
             out.picture = r.picture;
             out.pictureSize = r.size;
             p.runs.append(out);
@@ -766,6 +780,7 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorGiven = false;
     Picture m_pic;
+    RichPictureBudget m_ownPictures;
 
     QList<Run> m_runs;       // the paragraph being read
     int m_pendingTabs = 0;   // cell ends not yet followed by text

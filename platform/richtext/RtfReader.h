@@ -1,5 +1,6 @@
 #pragma once
 #include "richtext/RichParaStyle.h"
+#include "richtext/RichPicture.h"
 #include "richtext/RichTextStyle.h"
 
 #include <QByteArray>
@@ -13,10 +14,11 @@ struct RtfRun
 {
     QString text;            // may hold tabs and U+2028 line breaks; never a paragraph break
     RichTextStyle style;
-    QImage picture;          // set for a picture run (text empty)
+    bool pictureRun = false; // a picture (text empty)
+    QImage picture;          // the decoded picture; null where a plain frame stands in
     QSize pictureSize;       // display size in pixels
 
-    bool isPicture() const { return !picture.isNull(); }
+    bool isPicture() const { return pictureRun; }
 };
 
 struct RtfParagraph
@@ -36,7 +38,11 @@ struct RtfParagraph
 // text and background colours, alignment, indents and spacing, \u with \uc fallback
 // skipping, \'hh in the document's or the font's code page, \line \tab and the special
 // characters, tables (each row one paragraph, cells separated by tabs) and PNG or JPEG
-// pictures. Anything else is skipped.
+// pictures (decoded within the bounds of RichPicture.h). Anything else is skipped.
+//
+// What a document can make the view create is bounded: font sizes are rounded to a set of
+// about forty from 1 to 72 points, font names are cut to 63 characters, and pictures are
+// decoded no larger than they are shown.
 class RtfReader
 {
 public:
@@ -44,6 +50,9 @@ public:
     {
         int codePage = 1251;                                  // when the data names none
         QString defaultFamily = QStringLiteral("Times New Roman");  // text with no known font
+        // The pictures of the document the text goes into; without it, the read has its own
+        // with the default limits.
+        RichPictureBudget *pictures = nullptr;
     };
 
     static QList<RtfParagraph> read(const QByteArray &rtf, const Options &options);

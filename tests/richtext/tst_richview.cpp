@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QtTest>
 
 #include <stdexcept>
@@ -180,6 +181,9 @@ private Q_SLOTS:
     void formatsReadBackFromDocument_data();
     void formatsReadBackFromDocument();
     void pictureItems();
+    void picturesFitTheView();
+    void picturesPastTheBoundsAreFrames();
+    void stylesAndRunsBounded();
     void updateBatch();
     void loadFromStream();
     void badArgumentsThrow();
@@ -555,6 +559,155 @@ void TstRichView::pictureItems()
     QCOMPARE(v.LineCount(), 1);
     QCOMPARE(resourceImage(v.document(), v.item(0).resourceName).pixelColor(1, 1), QColor(Qt::blue));
     checkInSync(v);
+}
+
+namespace {
+
+// A picture of one colour, `size` pixels, as PNG in an RTF group (small however large it is).
+QByteArray plainPictureRtf(QSize size, const QColor &color)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return "{\\pict\\pngblip " + bytes.toHex() + "}";
+}
+
+} // namespace
+
+// A large picture is decoded at the width the view can use and goes into the document once, as
+// a pixmap of that size; a small one keeps its own size; a narrowed view lays the picture out
+// no wider than its lines.
+void TstRichView::picturesFitTheView()
+{
+    RichPictureDecoder::clearCache();
+    RichView v;
+    v.resize(420, 300);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QByteArray large = plainPictureRtf(QSize(3000, 1500), QColor(0, 128, 0));
+    QVERIFY(v.LoadRTF(rtf("a" + large + "b")));
+    QVERIFY(v.LoadRTF(rtf(large + plainPictureRtf(QSize(5, 4), Qt::red))));
+    checkInSync(v);
+
+    const RichItem &pic = v.item(1);
+    QVERIFY(!pic.isText());
+    QVERIFY(pic.pictureSize.width() <= v.viewport()->width() - 2 * v.document()->documentMargin());
+    QVERIFY(pic.pictureSize.width() >= 300);
+    QCOMPARE(pic.pictureSize.height(), pic.pictureSize.width() / 2);
+    QCOMPARE(pic.picture.size(), pic.pictureSize * v.devicePixelRatioF());
+    const QVariant resource = v.document()->resource(QTextDocument::ImageResource, QUrl(pic.resourceName));
+    QCOMPARE(resource.typeId(), int(QMetaType::QPixmap));
+    QCOMPARE(resource.value<QPixmap>().size(), pic.picture.size());
+    QCOMPARE(pic.picture.format(), QImage::Format_RGB32);
+    // The same picture in the next fragment is the same resource.
+    QCOMPARE(v.item(3).resourceName, pic.resourceName);
+    QCOMPARE(v.pictureBudget().decodedPixels(), qint64(pic.picture.width()) * pic.picture.height() + 20);
+    // A small picture at its own size: not scaled down.
+    QCOMPARE(v.item(4).pictureSize, QSize(5, 4));
+    QCOMPARE(v.item(4).picture.size(), QSize(5, 4));
+
+    // Narrowed, the view shows the picture within its lines: nothing to scroll sideways.
+    v.resize(200, 300);
+    QCoreApplication::processEvents();
+    v.grab();
+    QCOMPARE(v.horizontalScrollBar()->maximum(), 0);
+
+    v.Clear();
+    QCOMPARE(v.pictureBudget().decodedPixels(), 0);
+}
+
+// Past the pixels a document may hold, each new picture is a plain frame of its display size
+// and the text goes on; the frame is laid out and painted like a picture.
+void TstRichView::picturesPastTheBoundsAreFrames()
+{
+    RichPictureDecoder::clearCache();
+    RichView v;
+    v.resize(600, 400);
+    QByteArray body;
+    for (int n = 0; n < 40; ++n) {
+        // Different pictures, quick to decode: one bit a pixel, one black pixel each.
+        QImage img(2000, 2000, QImage::Format_Mono);
+        img.fill(1);
+        img.setPixel(n, 0, 0);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        body += "p" + QByteArray::number(n) + "{\\pict\\pngblip " + bytes.toHex() + "}";
+    }
+    QVERIFY(v.LoadRTF(rtf(body + "end")));
+    checkInSync(v);
+    QVERIFY(v.plainText().endsWith(QStringLiteral("p39end")));
+    int pictures = 0, frames = 0;
+    for (int i = 0; i < v.LineCount(); ++i) {
+        const RichItem &it = v.item(i);
+        if (it.isText())
+            continue;
+        QVERIFY(it.pictureSize.width() > 100);
+        if (it.picture.isNull()) {
+            ++frames;
+            QVERIFY(it.resourceName.isEmpty());
+        } else {
+            ++pictures;
+            QVERIFY(qint64(it.picture.width()) * it.picture.height() <= v.pictureBudget().limits().maxPicturePixels);
+        }
+    }
+    QCOMPARE(pictures + frames, 40);
+    QVERIFY(frames > 0);
+    QVERIFY(v.pictureBudget().decodedPixels() <= v.pictureBudget().limits().maxDocumentPixels);
+    QVERIFY(!v.grab().isNull());
+}
+
+// However many sizes, fonts, paragraph styles and style changes a document brings, the view has
+// a bounded number of styles and fonts, and no text is lost.
+void TstRichView::stylesAndRunsBounded()
+{
+    QByteArray sizes, fonts, indents;
+    for (int halfPoints = 1; halfPoints <= 3276; ++halfPoints)
+        sizes += "\\fs" + QByteArray::number(halfPoints) + " x\\b x\\b0 ";
+    QByteArray table = "{\\fonttbl";
+    for (int f = 0; f < 100; ++f) {
+        table += "{\\f" + QByteArray::number(f) + " Family" + QByteArray::number(f) + ";}";
+        fonts += "\\f" + QByteArray::number(f) + " y ";
+    }
+    table += "}";
+    for (int li = 1; li <= 300; ++li)
+        indents += "\\pard\\li" + QByteArray::number(li * 20) + " z\\par ";
+
+    RichView v;
+    QVERIFY(v.LoadRTF("{\\rtf1 " + sizes + "\\par}"));
+    QVERIFY(v.LoadRTF("{\\rtf1" + table + fonts + "\\par}"));
+    QVERIFY(v.LoadRTF("{\\rtf1 " + indents + "}"));
+    checkInSync(v);
+    QCOMPARE(v.plainText().count(QLatin1Char('x')), 6552);
+    QCOMPARE(v.plainText().count(QLatin1Char('y')), 100);
+    QCOMPARE(v.plainText().count(QLatin1Char('z')), 300);
+
+    const RichStyleSheet &sheet = v.richStyle();
+    QVERIFY(sheet.textStyleCount() <= RichStyleSheet::MaxTextStyles);
+    QVERIFY(sheet.paraStyleCount() <= RichStyleSheet::MaxParaStyles);
+    QVERIFY(sheet.familyCount() <= RichStyleSheet::MaxFamilies);
+    // The fonts the document lays its text out in.
+    QSet<QString> fontKeys;
+    for (QTextBlock b = v.document()->begin(); b.isValid(); b = b.next()) {
+        int runsInParagraph = 0;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            fontKeys.insert(it.fragment().charFormat().font().key());
+            ++runsInParagraph;
+        }
+        // The runs of a paragraph, and the text past them in the last run's style.
+        QVERIFY2(runsInParagraph <= RichView::MaxParagraphRuns + 1, qPrintable(QString::number(runsInParagraph)));
+    }
+    QVERIFY2(fontKeys.size() <= RichStyleSheet::MaxTextStyles, qPrintable(QString::number(fontKeys.size())));
+    // The nearest paragraph style: the deepest indent takes the deepest there is.
+    double deepest = 0;
+    for (int i = 0; i < sheet.paraStyleCount(); ++i)
+        deepest = std::max(deepest, sheet.paraStyle(i).leftIndent);
+    QVERIFY(deepest >= 60);
+    QCOMPARE(sheet.paraStyle(v.item(v.LineCount() - 1).paraNo).leftIndent, deepest);
 }
 
 void TstRichView::updateBatch()

@@ -10,6 +10,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+
+Q_DECLARE_METATYPE(RichPictureLimits)
+
 namespace {
 
 const QChar kLineBreak(QChar::LineSeparator);
@@ -49,6 +53,30 @@ QByteArray imageRtf(const QImage &img, const char *format, const QByteArray &bli
     return "{\\pict\\" + blip + extra + "\n" + bytes.toHex() + "}";
 }
 
+QByteArray encoded(const QImage &img, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+// A large picture at one bit a pixel: a few kilobytes of PNG. `mark` makes pictures differ.
+QByteArray largeBitmapPng(int side, int mark = 0)
+{
+    QImage img(side, side, QImage::Format_Mono);
+    img.fill(1);
+    for (int y = 0; y < 8; ++y)
+        img.setPixel(mark % side, y, 0);
+    return encoded(img, "PNG");
+}
+
+QByteArray pictRtf(const QByteArray &data, const QByteArray &words = "\\pngblip")
+{
+    return "{\\pict" + words + "\n" + data.toHex() + "}";
+}
+
 QImage testImage()
 {
     QImage img(4, 3, QImage::Format_RGB32);
@@ -72,6 +100,9 @@ private Q_SLOTS:
     void paragraphFormatting();
     void picture_data();
     void picture();
+    void pictureBounds_data();
+    void pictureBounds();
+    void fontSizesBounded();
     void malformed_data();
     void malformed();
 };
@@ -254,33 +285,163 @@ void TstRtfReader::picture_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QSize>("displaySize");
+    QTest::addColumn<QSize>("decodedSize");
 
     const QImage img = testImage();
-    QTest::newRow("png, natural size") << "{\\rtf1 before" + imageRtf(img, "PNG", "pngblip") + "after}" << QSize(4, 3);
+    QTest::newRow("png, natural size") << "{\\rtf1 before" + imageRtf(img, "PNG", "pngblip") + "after}" << QSize(4, 3) << QSize(4, 3);
     QTest::newRow("png, goal size") << "{\\rtf1 before" + imageRtf(img, "PNG", "pngblip", "\\picw4\\pich3\\picwgoal600\\pichgoal450")
                                            + "after}"
-                                    << QSize(40, 30);
+                                    << QSize(40, 30) << QSize(4, 3);
     QTest::newRow("png, scaled") << "{\\rtf1 before" + imageRtf(img, "PNG", "pngblip", "\\picscalex200\\picscaley50") + "after}"
-                                 << QSize(8, 2);
-    QTest::newRow("jpeg") << "{\\rtf1 before" + imageRtf(img, "JPEG", "jpegblip") + "after}" << QSize(4, 3);
+                                 << QSize(8, 2) << QSize(4, 2);   // never decoded larger than shown
+    QTest::newRow("jpeg") << "{\\rtf1 before" + imageRtf(img, "JPEG", "jpegblip") + "after}" << QSize(4, 3) << QSize(4, 3);
+    QTest::newRow("jpeg called png") << "{\\rtf1 before" + imageRtf(img, "JPEG", "pngblip") + "after}" << QSize(4, 3) << QSize(4, 3);
     QTest::newRow("shppict with nonshppict fallback")
         << "{\\rtf1 before{\\*\\shppict" + imageRtf(img, "PNG", "pngblip") + "}{\\nonshppict{\\pict\\wmetafile8 0102}}after}"
-        << QSize(4, 3);
+        << QSize(4, 3) << QSize(4, 3);
+    QTest::newRow("binary data") << "{\\rtf1 before{\\pict\\pngblip\\bin" + QByteArray::number(encoded(img, "PNG").size()) + " "
+                                        + encoded(img, "PNG") + "}after}"
+                                 << QSize(4, 3) << QSize(4, 3);
 }
 
 void TstRtfReader::picture()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QSize, displaySize);
+    QFETCH(QSize, decodedSize);
     const QList<RtfParagraph> paras = RtfReader::read(rtf);
     QCOMPARE(textOf(paras), QStringLiteral("before[picture]after"));
     const RtfRun &pic = paras.first().runs.at(1);
-    QCOMPARE(pic.picture.size(), QSize(4, 3));
+    QCOMPARE(pic.picture.size(), decodedSize);
     QCOMPARE(pic.pictureSize, displaySize);
-    if (QTest::currentDataTag() != QLatin1String("jpeg")) {   // JPEG colours are approximate
+    // In the format the screen paints, so that nothing converts it per paint.
+    QCOMPARE(pic.picture.format(), QImage::Format_RGB32);
+    if (decodedSize == QSize(4, 3) && !QByteArray(QTest::currentDataTag()).startsWith("jpeg")) {   // JPEG colours are approximate
         QCOMPARE(pic.picture.pixelColor(0, 0), QColor(0, 0, 255));
         QCOMPARE(pic.picture.pixelColor(3, 2), QColor(255, 0, 0));
     }
+}
+
+// Large pictures are decoded no larger than they are shown; past the bounds of a picture or a
+// document a frame of the display size stands in ("[frame]") and the text goes on.
+void TstRtfReader::pictureBounds_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<RichPictureLimits>("limits");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QSize>>("shown");
+    QTest::addColumn<QList<QSize>>("decoded");   // an empty size for a frame
+    QTest::addColumn<qint64>("decodedPixels");   // counted for the document
+
+    RichPictureLimits view;
+    view.maxShown = QSize(600, 500);
+    const QByteArray huge = largeBitmapPng(5700);
+    const QImage plain(64, 48, QImage::Format_RGB32);
+
+    QTest::newRow("5700 px 1-bit picture held to the view")
+        << "a" + pictRtf(huge) + "b" << view << "a[picture]b" << QList<QSize>{{500, 500}} << QList<QSize>{{500, 500}} << 250000LL;
+    QTest::newRow("the same as a goal size held to the view")
+        << "a" + pictRtf(encoded(plain, "PNG"), "\\pngblip\\picwgoal60000\\pichgoal6000") + "b" << view << "a[picture]b"
+        << QList<QSize>{{600, 60}} << QList<QSize>{{64, 48}} << 3072LL;
+    RichPictureLimits hiDpi = view;
+    hiDpi.devicePixelRatio = 2;
+    QTest::newRow("device pixels at ratio 2") << pictRtf(huge) << hiDpi << "[picture]" << QList<QSize>{{500, 500}}
+                                              << QList<QSize>{{1000, 1000}} << 1000000LL;
+    QTest::newRow("small picture at its own size at ratio 2")
+        << pictRtf(encoded(plain, "PNG")) << hiDpi << "[picture]" << QList<QSize>{{64, 48}} << QList<QSize>{{64, 48}} << 3072LL;
+    RichPictureLimits perPicture = view;
+    perPicture.maxPicturePixels = 10000;
+    QTest::newRow("pixels of one picture") << pictRtf(huge) << perPicture << "[picture]" << QList<QSize>{{500, 500}}
+                                           << QList<QSize>{{100, 100}} << 10000LL;
+    RichPictureLimits document = view;
+    document.maxDocumentPixels = 300000;
+    QTest::newRow("pixels of a document: a frame, the text goes on")
+        << "a" + pictRtf(huge) + "b" + pictRtf(largeBitmapPng(5700, 1)) + "c" << document << "a[picture]b[frame]c"
+        << QList<QSize>{{500, 500}, {500, 500}} << QList<QSize>{{500, 500}, {}} << 250000LL;
+    QTest::newRow("the same picture again counts once")
+        << pictRtf(huge) + pictRtf(huge) + pictRtf(huge) << document << "[picture][picture][picture]"
+        << QList<QSize>{{500, 500}, {500, 500}, {500, 500}} << QList<QSize>{{500, 500}, {500, 500}, {500, 500}} << 250000LL;
+    RichPictureLimits memory = view;
+    memory.maxDecodeBytes = 1 << 20;   // the 1-bit picture takes 4 MB decoded whole
+    QTest::newRow("memory of a whole decode") << "a" + pictRtf(huge) << memory << "a[frame]" << QList<QSize>{{500, 500}}
+                                              << QList<QSize>{QSize()} << 0LL;
+    RichPictureLimits work = view;
+    work.maxDocumentSourcePixels = 40'000'000;   // room for one picture of 32 million pixels
+    QTest::newRow("source pixels of a document")
+        << pictRtf(huge) + pictRtf(largeBitmapPng(5700, 2)) << work << "[picture][frame]" << QList<QSize>{{500, 500}, {500, 500}}
+        << QList<QSize>{{500, 500}, {}} << 250000LL;
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    QTest::newRow("12-megapixel JPEG decoded scaled") << pictRtf(encoded(photo, "JPEG"), "\\jpegblip") << view << "[picture]"
+                                                      << QList<QSize>{{600, 450}} << QList<QSize>{{600, 450}} << 270000LL;
+    QTest::newRow("GIF is no picture") << "a" + pictRtf(encoded(plain, "GIF")) + "b" << view << "ab" << QList<QSize>{}
+                                       << QList<QSize>{} << 0LL;
+    QTest::newRow("BMP without a kind is no picture") << "a" + pictRtf(encoded(plain, "BMP"), QByteArray()) + "b" << view << "ab"
+                                                      << QList<QSize>{} << QList<QSize>{} << 0LL;
+    QByteArray cut = encoded(QImage(300, 300, QImage::Format_RGB32), "PNG");
+    cut.truncate(cut.size() / 2);
+    QTest::newRow("broken data after a good header") << "a" + pictRtf(cut) + "b" << view << "a[frame]b" << QList<QSize>{{300, 300}}
+                                                     << QList<QSize>{QSize()} << 0LL;
+}
+
+void TstRtfReader::pictureBounds()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(RichPictureLimits, limits);
+    QFETCH(QString, text);
+    QFETCH(QList<QSize>, shown);
+    QFETCH(QList<QSize>, decoded);
+    QFETCH(qint64, decodedPixels);
+
+    RichPictureDecoder::clearCache();
+    RichPictureBudget budget(limits);
+    RtfReader::Options options;
+    options.pictures = &budget;
+    const QList<RtfParagraph> paras = RtfReader::read("{\\rtf1 " + body + "}", options);
+    QString seen;
+    QList<QSize> seenShown, seenDecoded;
+    for (const RtfRun &r : paras.value(0).runs) {
+        seen += !r.isPicture() ? r.text : r.picture.isNull() ? QStringLiteral("[frame]") : QStringLiteral("[picture]");
+        if (r.isPicture()) {
+            seenShown << r.pictureSize;
+            seenDecoded << (r.picture.isNull() ? QSize() : r.picture.size());
+        }
+    }
+    QCOMPARE(seen, text);
+    QCOMPARE(seenShown, shown);
+    QCOMPARE(seenDecoded, decoded);
+    QCOMPARE(budget.decodedPixels(), decodedPixels);
+    QVERIFY(budget.decodedPixels() <= limits.maxDocumentPixels);
+    QVERIFY(RichPictureDecoder::cachedPixels() <= RichPictureDecoder::cacheLimit());
+
+    // Shown again, with its pictures in the cache, the document has the same pictures and frames.
+    RichPictureBudget again(limits);
+    options.pictures = &again;
+    QString seenAgain;
+    for (const RtfRun &r : RtfReader::read("{\\rtf1 " + body + "}", options).value(0).runs)
+        seenAgain += !r.isPicture() ? r.text : r.picture.isNull() ? QStringLiteral("[frame]") : QStringLiteral("[picture]");
+    QCOMPARE(seenAgain, text);
+    QCOMPARE(again.decodedPixels(), decodedPixels);
+}
+
+// Every font size is one of a small set, so a document cannot make more fonts than that.
+void TstRtfReader::fontSizesBounded()
+{
+    QByteArray body;
+    for (int halfPoints = 1; halfPoints <= 3276; ++halfPoints)
+        body += "\\fs" + QByteArray::number(halfPoints) + " x";
+    QSet<double> sizes;
+    for (const RtfRun &r : RtfReader::read("{\\rtf1 " + body + "}").value(0).runs)
+        sizes.insert(r.style.pointSize);
+    QVERIFY2(sizes.size() <= 40, qPrintable(QString::number(sizes.size())));
+    QCOMPARE(*std::max_element(sizes.cbegin(), sizes.cend()), 72.0);
+    QCOMPARE(*std::min_element(sizes.cbegin(), sizes.cend()), 1.0);
+    // Ordinary sizes stay as they are.
+    for (int halfPoints : {16, 18, 20, 21, 22, 24, 26, 28, 32, 36, 40, 48})
+        QVERIFY(sizes.contains(halfPoints / 2.0));
+    // A font name is cut to a length a system font could have.
+    const QList<RtfParagraph> named = RtfReader::read("{\\rtf1{\\fonttbl{\\f0 " + QByteArray(5000, 'A') + ";}}\\f0 x}");
+    QCOMPARE(named.value(0).runs.value(0).style.family.size(), 63);
 }
 
 void TstRtfReader::malformed_data()
