@@ -18,6 +18,16 @@ void addShadow(const QString &path, const QString &shadow);
 // (as a file made by hand could name any file).
 void nameInHeader(const QString &path, const QString &other);
 
+// A script that starts the reader program (ForeignDbReader::helperPath()) with some system
+// calls refused (`rules` of ostrel-test-filtered: "landlock-enosys,unshare-eperm", say), made in
+// `folder`, to put in the reader's place (ForeignDbReader::setHelperPath).
+QString filteredReader(const QString &folder, const QString &rules);
+// The program that refuses them (ostrel-test-filtered, beside the reader).
+QString filterProgram();
+// Whether this process may make a user namespace (the reader's fence where there is no
+// Landlock; a container may refuse it).
+bool userNamespacesOffered();
+
 // A file's bytes and time of last change, to show that it was not written.
 struct Snapshot
 {
