@@ -1,8 +1,9 @@
 // Database files from elsewhere that name other files inside themselves (continuation files,
 // shadows, delta files, key plug-ins): each fence on its own - the check of the private copy
 // before the engine sees it, the read-only mark, the reader process that cannot write outside
-// its folder - and the reader refusing such files with the file named and every other file
-// left as it was.
+// its folder (Landlock, or a namespace where the kernel offers no Landlock; nothing read where
+// neither can be set) - and the reader refusing such files with the file named and every other
+// file left as it was.
 #include "OtherFilesFixture.h"
 #include "VariantFixture.h"
 
