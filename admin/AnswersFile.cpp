@@ -88,6 +88,7 @@ const char *failureKey(ForeignDbError::Kind kind)
     case ForeignDbError::Kind::TimedOut: return "AnswersTimedOut";
     case ForeignDbError::Kind::ReaderFailed: return "AnswersReaderFailed";
     case ForeignDbError::Kind::OtherFiles: return "AnswersOtherFiles";
+    case ForeignDbError::Kind::NoFence: return "AnswersNoFence";
     case ForeignDbError::Kind::Engine: break;
     }
     return "AnswersDamaged";

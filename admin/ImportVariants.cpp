@@ -52,6 +52,7 @@ QString failureText(const FbError &e, const QString &fileName)
         case ForeignDbError::Kind::ReaderFailed: key = "ImportReaderFailed"; break;
         case ForeignDbError::Kind::Engine: key = "ImportDamaged"; break;
         case ForeignDbError::Kind::OtherFiles: key = "ImportOtherFiles"; break;
+        case ForeignDbError::Kind::NoFence: key = "ImportNoFence"; break;
         }
     }
     return Notices::Text(key).arg(shown) + QStringLiteral("\n\n") + e.text();

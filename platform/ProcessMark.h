@@ -16,9 +16,10 @@ QString own();
 // The mark of the process with this id, as it is now (empty when there is no such process).
 QString of(long long pid);
 
-// Whether the process a mark names has ended. A text that is no mark, or a process that may be
-// the owner (it runs, or it cannot be checked), gives false: only what certainly belongs to
-// nobody is given up.
+// Whether the process a mark names has ended: no process has its id, or the one that has it is
+// a zombie (ended, not yet collected by its parent) or started at another time. A text that is
+// no mark, or a process that may be the owner (it runs, or it cannot be checked), gives false:
+// only what certainly belongs to nobody is given up.
 bool ended(const QString &mark);
 
 // Whether a text has the form of a mark.

@@ -14,6 +14,7 @@ public:
         ReaderFailed,   // the reader could not start, ended by itself or broke the stream
         Engine,         // the engine refused the file or a statement on it
         OtherFiles,     // the file names other files (continuation, shadow, delta) or needs a plug-in
+        NoFence,        // the reader could not fence its writes on this system and read nothing
     };
 
     ForeignDbError(Kind kind, const QString &fileName, const QString &text, const QVector<long> &codes = {})
@@ -36,6 +37,7 @@ public:
         case Kind::ReaderFailed: return "reader-failed";
         case Kind::Engine: return "engine";
         case Kind::OtherFiles: return "other-files";
+        case Kind::NoFence: return "no-fence";
         }
         return "unknown"; // only for a value outside the enumeration
     }

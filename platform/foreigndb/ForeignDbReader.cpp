@@ -117,6 +117,8 @@ void ForeignDbReader::open(const QString &fileName, const QString &password, con
     try {
         answer = receive().kind;
     } catch (const ForeignDbError &e) {
+        if (e.kind() == K::Engine && e.codes().contains(RowStream::NoWriteFence))
+            throw ForeignDbError(K::NoFence, e.fileName(), e.text());
         if (e.kind() != K::Engine || !e.codes().contains(RowStream::NamesOtherFiles))
             throw;
         throw ForeignDbError(K::OtherFiles, e.fileName(),

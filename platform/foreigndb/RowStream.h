@@ -41,8 +41,10 @@ enum class Kind : quint8 {
 using Params = QList<QPair<QString, QVariant>>;
 
 // In the codes of the Failure that answers Attach (beside the engine's own, which are
-// positive): the file names other files inside itself and was not read.
+// positive): the file names other files inside itself and was not read; the reader could not
+// fence its writes to its folder and read nothing.
 constexpr long NamesOtherFiles = -1;
+constexpr long NoWriteFence = -2;
 
 struct Frame
 {

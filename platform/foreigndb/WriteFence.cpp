@@ -1,5 +1,7 @@
 #include "WriteFence.h"
 
+#include "NamespaceFence.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -67,9 +69,11 @@ Result restrictWritesTo(const QStringList &folders, QString *error)
     // No Landlock: a kernel without it (ENOSYS), one where it is switched off (EOPNOTSUPP), or a
     // container whose system-call filter refuses the call (EPERM). Once the kernel has said it
     // offers Landlock, any failure to set the fence refuses the attach.
-    if (version < 0)
-        return errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM ? Result::Unavailable
-                                                                         : failed(error, QStringLiteral("Landlock"));
+    if (version < 0) {
+        const int err = errno;
+        const Result r = failed(error, QStringLiteral("Landlock"));
+        return err == ENOSYS || err == EOPNOTSUPP || err == EPERM ? Result::Unavailable : r;
+    }
     quint64 handled = WritesV1;
     if (version >= 2)
         handled |= Refer;
@@ -103,6 +107,18 @@ Result restrictWritesTo(const QStringList &folders, QString *error)
     }
     ::close(ruleset);
     return Result::Applied;
+}
+
+Kind fenceWrites(const QString &folder, QString *error)
+{
+    QString landlock, ns;
+    if (restrictWritesTo({folder}, &landlock) == Result::Applied)
+        return Kind::Landlock;
+    if (NamespaceFence::restrictWritesTo(folder, &ns) == Result::Applied)
+        return Kind::Namespace;
+    if (error)
+        *error = landlock + QStringLiteral("; ") + ns;
+    return Kind::None;
 }
 
 } // namespace WriteFence

@@ -111,7 +111,9 @@ void TestSingleInstance::terminationSignalRunsStopSequence()
 }
 
 // A private copy of a foreign file and an unfinished results file (noted in the ledger of the
-// data folder), each of an ended owner and of a running one: the start removes the first two.
+// data folder), each of an ended owner, of one that has ended but is not collected by its
+// parent (a zombie, as a killed program is until its parent waits for it) and of a running
+// one: the start removes those of the first two.
 void TestSingleInstance::startRemovesLeftoversOfEndedCopies()
 {
     const QString exe = TestEnv::buildDir() + QStringLiteral("/ostrel");
@@ -122,8 +124,10 @@ void TestSingleInstance::startRemovesLeftoversOfEndedCopies()
     Owners alive, dead;
     const QString running = alive.mark(QStringLiteral("running"));
     const QString ended = dead.mark(QStringLiteral("ended"));
+    const QString zombie = dead.mark(QStringLiteral("zombie"));
+    QVERIFY(ProcessMark::isMark(zombie));
     QStringList gone, kept;
-    for (const QString &mark : {ended, running}) {
+    for (const QString &mark : {ended, zombie, running}) {
         const QString copy = tmp + QStringLiteral("/ostrel-file-") + mark + QStringLiteral("-Xy12Zw");
         QVERIFY(QDir().mkpath(copy + QStringLiteral("/lock")));
         QFile(copy + QStringLiteral("/copy.fdb")).open(QIODevice::WriteOnly);
@@ -133,7 +137,7 @@ void TestSingleInstance::startRemovesLeftoversOfEndedCopies()
         QVERIFY(note.open(QIODevice::WriteOnly));
         note.write(QFile::encodeName(results));
         note.close();
-        (mark == ended ? gone : kept) << copy << part << note.fileName();
+        (mark != running ? gone : kept) << copy << part << note.fileName();
     }
 
     QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();

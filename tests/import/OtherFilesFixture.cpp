@@ -4,9 +4,15 @@
 #include "db/FbError.h"
 #include "db/FbQuery.h"
 
+#include "foreigndb/ForeignDbReader.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace OtherFilesFixture {
 
@@ -181,6 +187,34 @@ void makeHostile(const QString &path, const QString &how, const QString &sentine
         const auto relabel = [](int at) { return [at](char *page) { qToLittleEndian<quint16>(128, page + at); }; };
         changeTableOfFiles(path, relabel(20), relabel(26));
     }
+}
+
+QString filterProgram()
+{
+    return QFileInfo(ForeignDbReader::helperPath()).path() + QStringLiteral("/ostrel-test-filtered");
+}
+
+QString filteredReader(const QString &folder, const QString &rules)
+{
+    const QString script = folder + QStringLiteral("/reader-") + QString(rules).replace(QLatin1Char(','), QLatin1Char('-'))
+        + QStringLiteral(".sh");
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly))
+        throw FbError(QStringLiteral("Cannot write %1").arg(script));
+    f.write("#!/bin/sh\nexec '" + QFile::encodeName(filterProgram()) + "' '" + rules.toLatin1() + "' '"
+            + QFile::encodeName(ForeignDbReader::helperPath()) + "'\n");
+    f.close();
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return script;
+}
+
+bool userNamespacesOffered()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 Snapshot Snapshot::of(const QString &path)

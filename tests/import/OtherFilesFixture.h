@@ -46,6 +46,15 @@ void changeTableOfFiles(const QString &path, const std::function<void(char *page
 // - "files no length": the shadow's slot in RDB$FILES keeps its offset and loses its length;
 // - "files relabelled": the pointer and data pages of RDB$FILES carry another table number.
 void makeHostile(const QString &path, const QString &how, const QString &sentinel);
+// A script that starts the reader program (ForeignDbReader::helperPath()) with some system
+// calls refused (`rules` of ostrel-test-filtered: "landlock-enosys,unshare-eperm", say), made in
+// `folder`, to put in the reader's place (ForeignDbReader::setHelperPath).
+QString filteredReader(const QString &folder, const QString &rules);
+// The program that refuses them (ostrel-test-filtered, beside the reader).
+QString filterProgram();
+// Whether this process may make a user namespace (the reader's fence where there is no
+// Landlock; a container may refuse it).
+bool userNamespacesOffered();
 
 // A file's bytes and time of last change, to show that it was not written.
 struct Snapshot

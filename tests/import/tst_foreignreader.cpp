@@ -228,6 +228,7 @@ void TstForeignReader::ownerEnded_data()
     QTest::newRow("this process") << "self" << false;
     QTest::newRow("a running process") << "running" << false;
     QTest::newRow("a process that has ended") << "ended" << true;
+    QTest::newRow("a process that has ended, not collected (zombie)") << "zombie" << true;
     QTest::newRow("the id of a running process, another start") << "reused" << true;
     QTest::newRow("no start time known, process runs") << "self, no start" << false;
     QTest::newRow("not a mark") << "junk" << false;
@@ -245,7 +246,7 @@ void TstForeignReader::ownerEnded()
     QString mark = owners.mark(owner);
     if (owner == QLatin1String("self, no start"))
         mark = QString::number(::getpid()) + QStringLiteral("-0");
-    QVERIFY(owner != QLatin1String("running") || ProcessMark::isMark(mark));
+    QVERIFY((owner != QLatin1String("running") && owner != QLatin1String("zombie")) || ProcessMark::isMark(mark));
     QCOMPARE(ProcessMark::ended(mark), ended);
 }
 
@@ -257,6 +258,7 @@ void TstForeignReader::leftoverFolders_data()
     QTest::addColumn<QString>("kind"); // "folder", "link" (to a folder elsewhere), "file"
     QTest::addColumn<bool>("removed");
     QTest::newRow("owner ended") << "ended" << "folder" << true;
+    QTest::newRow("owner ended, not collected (zombie)") << "zombie" << "folder" << true;
     QTest::newRow("owner's id taken by another process") << "reused" << "folder" << true;
     QTest::newRow("this process") << "self" << "folder" << false;
     QTest::newRow("a running process") << "running" << "folder" << false;

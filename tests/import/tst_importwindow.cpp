@@ -8,6 +8,7 @@
 #include "FileDialog.h"
 #include "MsgBox.h"
 #include "db/FbError.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "Notices.h"
 #include "unitConnector.h"
 #include "unitCrypt.h"
@@ -46,6 +47,8 @@ private slots:
     void damagedFileIsRefused();
     void refusedVariantSaysWhy();
     void readOnlyFileImports();
+    void importUnderEachFence_data();
+    void importUnderEachFence();
 
 private:
     QString newFile(const QStringList &sql);
@@ -391,6 +394,52 @@ void TstImportWindow::readOnlyFileImports()
     QVERIFY(dtmdFireBird->fbdsTestList->locate(QStringLiteral("TESTID"), sampleTestId('6')));
     QCOMPARE(readAll(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
+}
+
+void TstImportWindow::importUnderEachFence_data()
+{
+    // The reader's system calls refused (by ostrel-test-filtered, as a kernel without Landlock
+    // or a container refuses them), and the notice that must open the message (none: the
+    // variant is imported).
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("no Landlock in the kernel: namespace") << "landlock-enosys" << "";
+    QTest::newRow("Landlock refused: namespace") << "landlock-eperm" << "";
+    QTest::newRow("no Landlock, no user namespace") << "landlock-enosys,unshare-eperm" << "ImportNoFence";
+    QTest::newRow("Landlock refused, mounts refused") << "landlock-eperm,mount-eperm" << "ImportNoFence";
+}
+
+// Where the kernel offers no Landlock, the reader fences itself in a namespace and the import
+// goes on as always; where it can set no fence at all, nothing is read and the message says so.
+void TstImportWindow::importUnderEachFence()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, notice);
+    if (notice.isEmpty() && !OtherFilesFixture::userNamespacesOffered())
+        QSKIP("No user namespace for this user here");
+    static char tag = 'A'; // a hexadecimal digit of its own for each row
+    ++tag;
+    const QString path = newFile(sampleRows(tag));
+    const OtherFilesFixture::Snapshot file = OtherFilesFixture::Snapshot::of(path);
+    ForeignDbReader::setHelperPath(OtherFilesFixture::filteredReader(m_env.root(), refused));
+    const auto restore = qScopeGuard([] { ForeignDbReader::setHelperPath(QString()); });
+    FileDialog::setNextFileName(path);
+    const QString before = counts();
+    MsgBox::clearShown();
+    formUserData->sButton3Click();
+
+    if (notice.isEmpty()) {
+        QVERIFY2(MsgBox::shown().isEmpty(), qPrintable(MsgBox::shown().value(0).text));
+        QVERIFY(dtmdFireBird->fbdsTestList->locate(QStringLiteral("TESTID"), sampleTestId(tag)));
+    } else {
+        QCOMPARE(MsgBox::shown().size(), 1);
+        const QString expected = Notices::Text(notice.toLatin1().constData()).arg(QDir::toNativeSeparators(path));
+        QVERIFY2(MsgBox::shown().at(0).text.startsWith(expected), qPrintable(MsgBox::shown().at(0).text));
+        QCOMPARE(MsgBox::shown().at(0).icon, MsgBox::Icon::Warning);
+        QCOMPARE(counts(), before);
+    }
+    QVERIFY(!formUserData->FileReader.isOpen());
+    QVERIFY(OtherFilesFixture::Snapshot::of(path) == file);
 }
 
 int main(int argc, char **argv)

@@ -1,8 +1,9 @@
 // Database files from elsewhere that name other files inside themselves (continuation files,
 // shadows, delta files, key plug-ins): each fence on its own - the check of the private copy
 // before the engine sees it, the read-only mark, the reader process that cannot write outside
-// its folder - and the reader refusing such files with the file named and every other file
-// left as it was.
+// its folder (Landlock, or a namespace where the kernel offers no Landlock; nothing read where
+// neither can be set) - and the reader refusing such files with the file named and every other
+// file left as it was.
 #include "OtherFilesFixture.h"
 #include "VariantFixture.h"
 
@@ -12,6 +13,7 @@
 #include "foreigndb/DatabaseFileCheck.h"
 #include "foreigndb/ForeignDbError.h"
 #include "foreigndb/ForeignDbReader.h"
+#include "foreigndb/NamespaceFence.h"
 #include "foreigndb/RowStream.h"
 #include "foreigndb/WriteFence.h"
 #include "support/TestEnv.h"
@@ -29,7 +31,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using DatabaseFileCheck::Verdict;
@@ -55,13 +61,32 @@ DatabaseFileCheck::Finding inspectFile(const QString &path)
     return f;
 }
 
+// The user that the write fence's test runs its probe as when it runs as root, to see the
+// fence hold for an ordinary user too.
+constexpr uid_t kOrdinaryUser = 65534;
+
 // The child side of the write fence's test (the test program started again with
-// "--fence-probe FOLDER OPERATION TARGET"): the fence is set to FOLDER, then OPERATION is tried
-// on TARGET. Exit code 0: done; 1: refused (EACCES, EPERM, EXDEV); 2: failed otherwise;
-// 3: no Landlock here; 4: the fence could not be set.
-int fenceProbe(const QString &folder, const QString &op, const QString &target)
+// "--fence-probe FENCE FOLDER OPERATION TARGET"): the fence ("landlock", "namespace" or
+// "none"; "/user" after it: as an ordinary user) is set to FOLDER, then OPERATION is tried on
+// TARGET. Exit code 0: done; 1: refused (EACCES, EPERM, EXDEV, EROFS); 2: failed otherwise;
+// 3: no such fence here; 4: the fence could not be set.
+int fenceProbe(const QString &fence, const QString &folder, const QString &op, const QString &target)
 {
-    const WriteFence::Result r = WriteFence::restrictWritesTo({folder});
+    if (fence.endsWith(QLatin1String("/user")) && ::getuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0
+            || ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0))
+        return 4;
+    // As after starting a program as that user (a change of user alone leaves the process's
+    // files in /proc to root).
+    ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+    WriteFence::Result r = WriteFence::Result::Applied;
+    QString why;
+    if (fence.startsWith(QLatin1String("landlock")))
+        r = WriteFence::restrictWritesTo({folder}, &why);
+    else if (fence.startsWith(QLatin1String("namespace")))
+        r = NamespaceFence::restrictWritesTo(folder, &why);
+    if (r != WriteFence::Result::Applied)
+        std::fprintf(stderr, "%s\n", qPrintable(why));
     if (r == WriteFence::Result::Unavailable)
         return 3;
     if (r == WriteFence::Result::Failed)
@@ -86,10 +111,16 @@ int fenceProbe(const QString &folder, const QString &op, const QString &target)
         rc = ::rename(t.constData(), (t + ".moved").constData());
     } else if (op == QLatin1String("mkdir")) {
         rc = ::mkdir(t.constData(), 0700);
+    } else if (op == QLatin1String("remount")) {
+        // Making the folder of the target writable again.
+        const QByteArray dir = QFile::encodeName(QFileInfo(target).path());
+        rc = ::mount(dir.constData(), dir.constData(), nullptr, MS_BIND, nullptr);
+        if (rc == 0)
+            rc = ::mount(nullptr, dir.constData(), nullptr, MS_BIND | MS_REMOUNT, nullptr);
     }
     if (rc == 0)
         return 0;
-    return errno == EACCES || errno == EPERM || errno == EXDEV ? 1 : 2;
+    return errno == EACCES || errno == EPERM || errno == EXDEV || errno == EROFS ? 1 : 2;
 }
 
 // The open files of a process that are `path`, with their open flags.
@@ -136,8 +167,9 @@ QList<RowStream::Kind> framesOf(QProcess &reader, int count, QList<QByteArray> *
 }
 
 // Starts the reader process on a copy in a private folder of its own, as the program does, and
-// asks it to attach the copy.
-void startReader(QProcess &reader, const QString &folder, const QString &copy)
+// asks it to attach the copy; with `refused`, the reader's system calls that
+// ostrel-test-filtered refuses.
+void startReader(QProcess &reader, const QString &folder, const QString &copy, const QString &refused = QString())
 {
     QDir().mkdir(folder + QStringLiteral("/lock"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -145,7 +177,10 @@ void startReader(QProcess &reader, const QString &folder, const QString &copy)
     env.insert(QStringLiteral("FIREBIRD_TMP"), folder);
     reader.setProcessEnvironment(env);
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(ForeignDbReader::helperPath(), QStringList());
+    if (refused.isEmpty())
+        reader.start(ForeignDbReader::helperPath(), QStringList());
+    else
+        reader.start(OtherFilesFixture::filterProgram(), {refused, ForeignDbReader::helperPath()});
     QVERIFY(reader.waitForStarted());
     reader.write(RowStream::pack(RowStream::Kind::Attach, RowStream::encodeAttach(copy, QStringLiteral("SYSDBA"), kPassword)));
 }
@@ -165,6 +200,7 @@ private slots:
     void sealedCopyIsReadOnlyForTheEngine();
     void writeFence_data();
     void writeFence();
+    void readerCannotWriteOutsideItsFolder_data();
     void readerCannotWriteOutsideItsFolder();
     void readerRefusesRowsInTableOfFiles();
     void readerRefusesFilesNamingOthers_data();
@@ -386,61 +422,97 @@ void TstOtherFiles::sealedCopyIsReadOnlyForTheEngine()
 
 void TstOtherFiles::writeFence_data()
 {
-    // An operation, on a file or name inside the fenced folder or outside it, and whether the
-    // fenced process may do it.
+    // A fence, an operation on a file or name inside the fenced folder or outside it, and
+    // whether the fenced process may do it. The namespace is the fence where the kernel offers
+    // no Landlock; an ordinary user must be able to set it too.
+    QTest::addColumn<QString>("fence");
     QTest::addColumn<QString>("op");
-    QTest::addColumn<QString>("where"); // "in", "out", or "link" (a link in the folder to a file outside)
+    QTest::addColumn<QString>("where"); // "in", "out", "link" (a link in the folder to a file outside),
+                                        // "device" (outside), "urandom"
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("write inside") << "write" << "in" << true;
-    QTest::newRow("create inside") << "create" << "in" << true;
-    QTest::newRow("remove inside") << "remove" << "in" << true;
-    QTest::newRow("truncate inside") << "truncate" << "in" << true;
-    QTest::newRow("read outside") << "read" << "out" << true;
-    QTest::newRow("write outside") << "write" << "out" << false;
-    QTest::newRow("create outside") << "create" << "out" << false;
-    QTest::newRow("remove outside") << "remove" << "out" << false;
-    QTest::newRow("truncate outside") << "truncate" << "out" << false;
-    QTest::newRow("rename outside") << "rename" << "out" << false;
-    QTest::newRow("folder outside") << "mkdir" << "out" << false;
-    QTest::newRow("write through a link inside to a file outside") << "write" << "link" << false;
+    for (const char *fence : {"landlock", "namespace", "namespace/user"}) {
+        auto row = [fence](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(fence), QLatin1String(name))))
+                << QString::fromLatin1(fence);
+        };
+        row("write inside") << "write" << "in" << true;
+        row("create inside") << "create" << "in" << true;
+        row("remove inside") << "remove" << "in" << true;
+        row("truncate inside") << "truncate" << "in" << true;
+        row("read outside") << "read" << "out" << true;
+        row("read a harmless device") << "read" << "urandom" << true;
+        row("write outside") << "write" << "out" << false;
+        row("create outside") << "create" << "out" << false;
+        row("remove outside") << "remove" << "out" << false;
+        row("truncate outside") << "truncate" << "out" << false;
+        row("rename outside") << "rename" << "out" << false;
+        row("folder outside") << "mkdir" << "out" << false;
+        row("write through a link inside to a file outside") << "write" << "link" << false;
+        row("write a device outside") << "write" << "device" << false;
+        row("mount the folder outside writable") << "remount" << "out" << false;
+    }
+    // Without a fence the ordinary user could write there: the rows above show the fence.
+    QTest::newRow("none/user: write outside") << "none/user" << "write" << "out" << true;
 }
 
 void TstOtherFiles::writeFence()
 {
+    QFETCH(QString, fence);
     QFETCH(QString, op);
     QFETCH(QString, where);
     QFETCH(bool, allowed);
 
-    if (WriteFence::landlockVersion() == 0)
+    if (fence == QLatin1String("landlock") && WriteFence::landlockVersion() == 0)
         QSKIP("The kernel offers no Landlock here");
-    if (op == QLatin1String("truncate") && WriteFence::landlockVersion() < 3)
+    if (fence == QLatin1String("landlock") && op == QLatin1String("truncate") && WriteFence::landlockVersion() < 3)
         QSKIP("Truncating is fenced from Landlock version 3 on");
-    QTemporaryDir inside(m_env.root() + QStringLiteral("/fenced-XXXXXX"));
-    QTemporaryDir outside(m_env.root() + QStringLiteral("/open-XXXXXX"));
-    const QString sentinel = outside.path() + QStringLiteral("/sentinel.dat");
+    const bool asOther = fence.endsWith(QLatin1String("/user")) && ::getuid() == 0;
+    if (where == QLatin1String("device") && ::getuid() != 0)
+        QSKIP("Only root can make a device node");
+    // For another user, folders that user may enter (this test's own folder is closed).
+    QTemporaryDir base(asOther ? QDir::tempPath() + QStringLiteral("/fence-XXXXXX") : m_env.root() + QStringLiteral("/fence-XXXXXX"));
+    QFile::setPermissions(base.path(), QFile::permissions(base.path()) | QFileDevice::ExeOther);
+    const QString inside = base.path() + QStringLiteral("/fenced");
+    const QString outside = base.path() + QStringLiteral("/open");
+    QVERIFY(QDir().mkdir(inside) && QDir().mkdir(outside));
+    const QString sentinel = outside + QStringLiteral("/sentinel.dat");
     writeAll(sentinel, QByteArray("sentinel"));
-    writeAll(inside.path() + QStringLiteral("/own.dat"), QByteArray("own"));
-    QVERIFY(QFile::link(sentinel, inside.path() + QStringLiteral("/link.dat")));
+    writeAll(inside + QStringLiteral("/own.dat"), QByteArray("own"));
+    QVERIFY(QFile::link(sentinel, inside + QStringLiteral("/link.dat")));
+    // The zero device: writing to it would change nothing, but it must not be opened at all.
+    const QString device = outside + QStringLiteral("/zero");
+    if (where == QLatin1String("device"))
+        QCOMPARE(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+    if (asOther)
+        for (const QString &p : {inside, outside, sentinel, inside + QStringLiteral("/own.dat")})
+            QCOMPARE(::lchown(QFile::encodeName(p).constData(), kOrdinaryUser, kOrdinaryUser), 0);
     const Snapshot before = Snapshot::of(sentinel);
 
     QString target;
     if (where == QLatin1String("in"))
-        target = inside.path() + (op == QLatin1String("create") ? QStringLiteral("/new.dat") : QStringLiteral("/own.dat"));
+        target = inside + (op == QLatin1String("create") ? QStringLiteral("/new.dat") : QStringLiteral("/own.dat"));
     else if (where == QLatin1String("link"))
-        target = inside.path() + QStringLiteral("/link.dat");
+        target = inside + QStringLiteral("/link.dat");
+    else if (where == QLatin1String("device"))
+        target = device;
+    else if (where == QLatin1String("urandom"))
+        target = QStringLiteral("/dev/urandom");
     else if (op == QLatin1String("create") || op == QLatin1String("mkdir"))
-        target = outside.path() + QStringLiteral("/new");
+        target = outside + QStringLiteral("/new");
     else
         target = sentinel;
 
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fence-probe"), inside.path(), op, target});
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fence-probe"), fence, inside, op, target});
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    if (fence.startsWith(QLatin1String("namespace")) && child.exitCode() == 3)
+        QSKIP("No user namespace for this user here");
     QCOMPARE(child.exitCode(), allowed ? 0 : 1);
-    if (where != QLatin1String("in")) {
+    if (where != QLatin1String("in") && !fence.startsWith(QLatin1String("none"))) {
         QVERIFY(Snapshot::of(sentinel) == before);
-        QVERIFY(!QFileInfo::exists(outside.path() + QStringLiteral("/new")));
+        QVERIFY(!QFileInfo::exists(outside + QStringLiteral("/new")));
     }
 }
 
@@ -456,39 +528,103 @@ void TstOtherFiles::makeMultiFileCopy(char rows, const QString &folder, MultiFil
     QFile::setPermissions(out.copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+void TstOtherFiles::readerCannotWriteOutsideItsFolder_data()
+{
+    // The system calls refused to the reader (by ostrel-test-filtered, as a kernel without
+    // Landlock or a container refuses them), the file (an unchecked copy, in the reader's
+    // folder, naming a file outside it) and the fence the reader must have: "landlock",
+    // "namespace", or "none" (it then reads nothing).
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("file"); // "continuation": its data continues in a file outside;
+                                       // "shadow": its shadow is a copy of a working database
+    QTest::addColumn<QString>("fence");
+    for (const char *file : {"continuation", "shadow"}) {
+        auto row = [file](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(file), QLatin1String(name))));
+        };
+        row("Landlock") << "" << file << "landlock";
+        row("no Landlock in the kernel") << "landlock-enosys" << file << "namespace";
+        row("Landlock refused") << "landlock-eperm" << file << "namespace";
+        row("no Landlock, no user namespace") << "landlock-enosys,unshare-eperm" << file << "none";
+        row("Landlock refused, mounts refused") << "landlock-eperm,mount-eperm" << file << "none";
+    }
+}
+
 // The reader process on its own, given a copy that names a file outside its folder and that
-// the program's check has not seen: the engine opens that file, but cannot open it for writing.
+// the program's check has not seen: the engine opens that file, but cannot open it for writing;
+// where no fence can be set, the reader reads nothing.
 void TstOtherFiles::readerCannotWriteOutsideItsFolder()
 {
-    if (WriteFence::landlockVersion() == 0)
+    QFETCH(QString, refused);
+    QFETCH(QString, file);
+    QFETCH(QString, fence);
+    if (fence == QLatin1String("landlock") && WriteFence::landlockVersion() == 0)
         QSKIP("The kernel offers no Landlock here");
+    if (fence == QLatin1String("namespace") && !OtherFilesFixture::userNamespacesOffered())
+        QSKIP("No user namespace for this user here");
     QTemporaryDir folder(m_env.root() + QStringLiteral("/private-XXXXXX"));
-    MultiFileCopy m;
-    makeMultiFileCopy('2', folder.path(), m);
+    QString outside, copy;
+    if (file == QLatin1String("continuation")) {
+        MultiFileCopy m;
+        makeMultiFileCopy('2', folder.path(), m);
+        if (QTest::currentTestFailed())
+            return;
+        outside = m.continuation;
+        copy = m.copy;
+        emptyTableOfFiles(copy); // or the reader refuses it at once, as the next test shows
+    } else {
+        const QString original = newPath(QStringLiteral("shadowed.ptd"));
+        outside = newPath(QStringLiteral("working.fdb"));
+        VariantFixture::makeFile(original, VariantFixture::sampleRows('2'));
+        OtherFilesFixture::addShadow(original, outside);
+        QVERIFY(QFile::remove(outside));
+        VariantFixture::copyProgramDatabase(outside);
+        copy = folder.path() + QStringLiteral("/copy.fdb");
+        QVERIFY(QFile::copy(original, copy));
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     if (QTest::currentTestFailed())
         return;
-    const QString &continuation = m.continuation, &copy = m.copy;
-    const Snapshot &before = m.before;
-    emptyTableOfFiles(copy); // or the reader refuses it at once, as the next test shows
-    if (QTest::currentTestFailed())
-        return;
+    const Snapshot before = Snapshot::of(outside);
     QProcess reader;
-    startReader(reader, folder.path(), copy);
-    // The rows of the filler table lie in the continuation: the engine has to read it.
-    reader.write(RowStream::pack(RowStream::Kind::Query,
-                                 RowStream::encodeQuery(QStringLiteral("select sum(octet_length(b)) from filler"), {})));
-    reader.write(RowStream::pack(RowStream::Kind::Next, RowStream::encodeNext(2)));
-    QCOMPARE(framesOf(reader, 4), (QList<RowStream::Kind>{RowStream::Kind::Ready, RowStream::Kind::Columns,
-                                                           RowStream::Kind::Row, RowStream::Kind::End}));
-
-    const QList<int> flags = openFlagsOf(reader.processId(), continuation);
-    QVERIFY2(!flags.isEmpty(), "the engine did not open the continuation file at all");
-    for (int f : flags)
-        QCOMPARE(f & O_ACCMODE, O_RDONLY);
-    reader.write(RowStream::pack(RowStream::Kind::Quit));
-    reader.closeWriteChannel();
-    QVERIFY(reader.waitForFinished(10000));
-    QVERIFY(Snapshot::of(continuation) == before);
+    startReader(reader, folder.path(), copy, refused);
+    QList<QByteArray> payloads;
+    const QList<RowStream::Kind> answer = framesOf(reader, 1, &payloads);
+    QCOMPARE(answer.size(), 1);
+    QString text;
+    QVector<long> codes;
+    if (answer[0] == RowStream::Kind::Failure)
+        RowStream::decodeFailure(payloads.at(0), text, codes);
+    if (fence == QLatin1String("none")) {
+        QCOMPARE(answer[0], RowStream::Kind::Failure);
+        QVERIFY2(codes.contains(RowStream::NoWriteFence), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("cannot limit its writes")), qPrintable(text));
+        QVERIFY(reader.waitForFinished(10000));
+    } else {
+        QVERIFY2(!codes.contains(RowStream::NoWriteFence), qPrintable(text));
+        // The fence in force: a user namespace of its own or none.
+        auto userNamespace = [](qint64 pid) {
+            return QFile::symLinkTarget(QStringLiteral("/proc/%1/ns/user").arg(pid)).section(QLatin1Char('/'), -1);
+        };
+        QCOMPARE(userNamespace(reader.processId()) != userNamespace(::getpid()), fence == QLatin1String("namespace"));
+        if (file == QLatin1String("continuation")) {
+            // The rows of the filler table lie in the continuation: the engine has to read it.
+            QCOMPARE(answer[0], RowStream::Kind::Ready);
+            reader.write(RowStream::pack(RowStream::Kind::Query,
+                                         RowStream::encodeQuery(QStringLiteral("select sum(octet_length(b)) from filler"), {})));
+            reader.write(RowStream::pack(RowStream::Kind::Next, RowStream::encodeNext(2)));
+            QCOMPARE(framesOf(reader, 3),
+                     (QList<RowStream::Kind>{RowStream::Kind::Columns, RowStream::Kind::Row, RowStream::Kind::End}));
+            QVERIFY2(!openFlagsOf(reader.processId(), outside).isEmpty(), "the engine did not open the continuation file at all");
+        }
+        // The engine keeps what it opened open while attached: never for writing.
+        for (int f : openFlagsOf(reader.processId(), outside))
+            QCOMPARE(f & O_ACCMODE, O_RDONLY);
+        reader.write(RowStream::pack(RowStream::Kind::Quit));
+        reader.closeWriteChannel();
+        QVERIFY(reader.waitForFinished(10000));
+    }
+    QVERIFY(Snapshot::of(outside) == before);
 }
 
 // The reader process on its own, given a copy of a database of two files that the program's
@@ -558,8 +694,9 @@ void TstOtherFiles::readerRefusesFilesNamingOthers()
 
 int main(int argc, char **argv)
 {
-    if (argc == 5 && qstrcmp(argv[1], "--fence-probe") == 0)
-        return fenceProbe(QFile::decodeName(argv[2]), QString::fromLatin1(argv[3]), QFile::decodeName(argv[4]));
+    if (argc == 6 && qstrcmp(argv[1], "--fence-probe") == 0)
+        return fenceProbe(QString::fromLatin1(argv[2]), QFile::decodeName(argv[3]), QString::fromLatin1(argv[4]),
+                          QFile::decodeName(argv[5]));
     TestEnv env;
     QCoreApplication app(argc, argv);
     TstOtherFiles t(env);

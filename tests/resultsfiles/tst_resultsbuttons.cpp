@@ -16,6 +16,7 @@
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
+#include "foreigndb/ForeignDbReader.h"
 #include "support/TestEnv.h"
 #include "ui_formUserData.h"
 
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void answersFileRead();
     void hostileAnswersFileChangesNothing();
     void answersFileNamingAnotherFileRefused();
+    void answersFileUnderEachFence_data();
+    void answersFileUnderEachFence();
 
 private:
     QString folder();
@@ -274,6 +277,40 @@ void TestResultsButtons::answersFileNamingAnotherFileRefused()
     QVERIFY(!formUserData->FileReader.isOpen());
     QCOMPARE(journalRows(), (QStringList{"R4=0", "R3=1", "R2=0", "R1=0"}));
     QVERIFY(OtherFilesFixture::Snapshot::of(shadow) == before);
+}
+
+void TestResultsButtons::answersFileUnderEachFence_data()
+{
+    // The reader's system calls refused (by ostrel-test-filtered), and whether the file is read.
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("no Landlock in the kernel: namespace") << "landlock-enosys" << true;
+    QTest::newRow("no Landlock, no user namespace") << "landlock-enosys,unshare-eperm" << false;
+}
+
+// Without Landlock the reader fences itself in a namespace and the flags are applied; where no
+// fence can be set, the file is not read and the message says why, naming the file.
+void TestResultsButtons::answersFileUnderEachFence()
+{
+    QFETCH(QString, refused);
+    QFETCH(bool, read);
+    if (read && !OtherFilesFixture::userNamespacesOffered())
+        QSKIP("No user namespace for this user here");
+    const QString path = answersFile({{"R1", "1"}});
+    ForeignDbReader::setHelperPath(OtherFilesFixture::filteredReader(folder(), refused));
+    const auto restore = qScopeGuard([] { ForeignDbReader::setHelperPath(QString()); });
+    FileDialog::setNextFileName(path);
+    try {
+        formUserData->SpeedButton12Click();
+        QVERIFY(read);
+        QCOMPARE(journalRows(), (QStringList{"R4=0", "R3=1", "R2=0", "R1=1"}));
+    } catch (const FbError &e) {
+        QVERIFY2(!read, qPrintable(e.text()));
+        const QString expected = Notices::Text("AnswersNoFence").arg(QDir::toNativeSeparators(path));
+        QVERIFY2(e.text().startsWith(expected), qPrintable(e.text()));
+        QCOMPARE(journalRows(), (QStringList{"R4=0", "R3=1", "R2=0", "R1=0"}));
+    }
+    QVERIFY(!formUserData->FileReader.isOpen());
 }
 
 int main(int argc, char **argv)

@@ -6,10 +6,11 @@
 // away, it ends at once and the copy is thrown away.
 //
 // The copy lies alone in a private folder, with the engine's lock files beside it. Before the
-// engine opens anything, the reader gives up the right to write outside that folder (where
-// the kernel offers Landlock), so that nothing a file names inside itself can be written, and
-// attaches the copy (marked read-only by the program) without database triggers and without
-// garbage collection.
+// engine opens anything, the reader gives up the right to write outside that folder (Landlock,
+// or where the kernel offers none, a user and mount namespace in which all else is read-only),
+// so that nothing a file names inside itself can be written; where neither can be set it
+// reads nothing. It attaches the copy (marked read-only by the program) without database
+// triggers and without garbage collection.
 #include "db/FbDatabase.h"
 #include "db/FbError.h"
 #include "db/FbQuery.h"
@@ -114,8 +115,10 @@ int main()
         try {
             RowStream::decodeAttach(f.payload, file, user, password);
             QString why;
-            if (WriteFence::restrictWritesTo({QFileInfo(file).absolutePath()}, &why) == WriteFence::Result::Failed)
-                throw FbError(QStringLiteral("The database reader cannot limit its writes to its folder: %1").arg(why));
+            if (WriteFence::fenceWrites(QFileInfo(file).absolutePath(), &why) == WriteFence::Kind::None)
+                throw FbError(QStringLiteral("The database reader cannot limit its writes to its folder on this system (%1)")
+                                  .arg(why),
+                              {RowStream::NoWriteFence});
             FbAttachOptions options;
             options.noDbTriggers = true;
             options.noGarbageCollect = true;
