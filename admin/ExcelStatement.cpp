@@ -122,9 +122,12 @@ void TformUserData::btnVedExcelClick()
                 xl.SheetCellSetValue(row, col++, cellInput(ds->fieldByName(QString::fromLatin1(f.name)).asString(), f.number));
         }
     }
-    // The template borders its headings; the rows written get the same grid.
-    if (row > 1)
+    // The template borders its headings; the rows written get the same grid. Its name,
+    // level and band columns wrap: the rows grow to the lines of long names.
+    if (row > 1) {
         xl.SheetRangeDrawAllBorders(2, 1, row - 1, kStatementColumns, XlNoColor);
+        xl.SheetRangeSetAutoFit(2, 1, row - 1, kStatementColumns, true, false);
+    }
 
     try {
         xl.Excel.put(QStringLiteral("Visible"), true);

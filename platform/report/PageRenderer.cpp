@@ -157,3 +157,13 @@ double MeasureTextWidth(const QString &text, const ReportFont &font)
 {
     return layoutMetrics(font).horizontalAdvance(text) / kLayoutPxPerMm;
 }
+
+QRectF TextLinesRect(const PreparedItem &it)
+{
+    const double s = kLayoutPxPerMm;
+    const QRectF inner = it.rect.adjusted(kTextInsetX, kTextInsetY, -kTextInsetX, -kTextInsetY);
+    QPainter p(&layoutDevice());
+    p.setFont(deviceFont(it.font, s, &layoutDevice()));
+    const QRectF lines = p.boundingRect(QRectF(0, 0, inner.width() * s, inner.height() * s), it.text, layoutOption(it.align, it.wrap));
+    return QRectF(inner.left(), inner.top() + lines.top() / s, inner.width(), lines.height() / s);
+}

@@ -56,3 +56,6 @@ double MeasureTextHeight(const QString &text, const ReportFont &font, double wid
 QSizeF MeasureTextSize(const QString &text, const ReportFont &font, double widthMm, bool wrap);
 // The advance of a text on one line, millimetres.
 double MeasureTextWidth(const QString &text, const ReportFont &font);
+// Where the lines of a text object lie on its page, millimetres: its box less the insets,
+// narrowed to the lines' height at the object's vertical alignment, as they are drawn.
+QRectF TextLinesRect(const PreparedItem &item);

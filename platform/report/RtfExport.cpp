@@ -1,9 +1,11 @@
 // RTF output of a prepared report: every object becomes a drawing shape placed against its
-// page — texts as text boxes with their font, alignment and fill, borders and lines as line
-// shapes, frames as rectangles, pictures as picture shapes — so readers draw each object
-// where the PDF does, overlapping ones included (positioned paragraphs would be moved apart
-// or merged by word processors). Each text also carries a positioned paragraph as its
-// fallback for readers without drawing shapes.
+// page — texts as text boxes with their font, alignment and fill, fills of frames as
+// rectangles, pictures as picture shapes — so readers draw each object where the PDF does,
+// overlapping ones included (positioned paragraphs would be moved apart or merged by word
+// processors). The page's borders, lines and frame outlines follow as line shapes, each
+// stretch once (PageEdges), over what the page fills. Each text also carries a positioned
+// paragraph as its fallback for readers without drawing shapes.
+#include "PageEdges.h"
 #include "ReportExport.h"
 
 #include <QBuffer>
@@ -16,6 +18,8 @@ int twips(double mm)
 {
     return qRound(mm * 1440.0 / 25.4);
 }
+
+constexpr double kMmPerTwip = 25.4 / 1440.0;
 
 // Shape lengths are English Metric Units: 36000 to the millimetre.
 QByteArray emu(double mm)
@@ -109,9 +113,11 @@ public:
         return shape(20, QRectF(from, to), property("lineWidth", emu(width)) + property("lineColor", shapeColor(c)));
     }
 
-    QByteArray paragraph(const PreparedItem &it)
+    QByteArray paragraph(const PreparedItem &it, double spaceBefore = 0)
     {
         QByteArray b = (it.align & Qt::AlignHCenter) ? "\\qc" : (it.align & Qt::AlignRight) ? "\\qr" : "\\ql";
+        if (spaceBefore > 0)
+            b += "\\sb" + QByteArray::number(twips(spaceBefore));
         b += fontIndex(it.font.family) + "\\fs" + QByteArray::number(qRound(it.font.size * 2));
         b += "\\cf" + colorIndex(it.color);
         if (it.font.bold)
@@ -121,8 +127,9 @@ public:
         return b + ' ' + escaped(it.text, it.wrap);
     }
 
-    // The text as a positioned paragraph, for readers without drawing shapes.
-    QByteArray framedParagraph(const PreparedItem &it)
+    // The text as a positioned paragraph, for readers without drawing shapes; space before
+    // it moves its lines down to where they lie in the box.
+    QByteArray framedParagraph(const PreparedItem &it, double linesTop)
     {
         const QRectF &r = it.rect;
         QByteArray b = "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(twips(r.x())) + "\\posy" + QByteArray::number(twips(r.y()))
@@ -130,34 +137,33 @@ public:
                        + QByteArray::number(std::max(1, twips(r.height())));
         if (it.fill.isValid())
             b += "\\shading10000\\cbpat" + colorIndex(it.fill);
-        return b + paragraph(it) + "\\par";
+        return b + paragraph(it, linesTop - r.top()) + "\\par";
+    }
+
+    QByteArray fill(const QRectF &r, const QColor &c)
+    {
+        return shape(1, r, property("fFilled", "1") + property("fillColor", shapeColor(c)) + property("fLine", "0"));
     }
 
     QByteArray text(const PreparedItem &it)
     {
         const QRectF &r = it.rect;
+        if (it.text.isEmpty())
+            return it.fill.isValid() ? fill(r, it.fill) : QByteArray();
+        // The box anchors its text at the object's vertical alignment, and its top and bottom
+        // insets hold the text's lines where the PDF draws them: a reader that puts the text
+        // at the top of its box whatever the anchor still shows it centred or at the bottom.
+        const QRectF lines = TextLinesRect(it);
+        const double above = std::max(0.0, lines.top() - r.top());
+        const double below = std::max(0.0, r.bottom() - lines.bottom());
         QByteArray props = property("fFilled", it.fill.isValid() ? "1" : "0") + property("fLine", "0");
         if (it.fill.isValid())
             props += property("fillColor", shapeColor(it.fill));
         props += property("dxTextLeft", emu(kTextInsetX)) + property("dxTextRight", emu(kTextInsetX))
-                 + property("dyTextTop", emu(kTextInsetY)) + property("dyTextBottom", emu(kTextInsetY))
+                 + property("dyTextTop", emu(above)) + property("dyTextBottom", emu(below))
                  + property("fAutoTextMargin", "0") + property("fFitShapeToText", "0")
                  + property("anchorText", (it.align & Qt::AlignTop) ? "0" : (it.align & Qt::AlignBottom) ? "2" : "1");
-        QByteArray b;
-        if (!it.text.isEmpty())
-            b = shape(202, r, props, "\\pard\\plain" + paragraph(it) + "\\par", framedParagraph(it));
-        else if (it.fill.isValid())
-            b = shape(1, r, property("fFilled", "1") + property("fillColor", shapeColor(it.fill)) + property("fLine", "0"));
-        // The borders over the box, each side a line of its own.
-        if (it.frame.contains(QLatin1Char('l')))
-            b += line(r.topLeft(), r.bottomLeft(), it.lineWidth, it.color);
-        if (it.frame.contains(QLatin1Char('t')))
-            b += line(r.topLeft(), r.topRight(), it.lineWidth, it.color);
-        if (it.frame.contains(QLatin1Char('r')))
-            b += line(r.topRight(), r.bottomRight(), it.lineWidth, it.color);
-        if (it.frame.contains(QLatin1Char('b')))
-            b += line(r.bottomLeft(), r.bottomRight(), it.lineWidth, it.color);
-        return b;
+        return shape(202, r, props, "\\pard\\plain" + paragraph(it) + "\\par", framedParagraph(it, lines.top()));
     }
 
     QByteArray picture(const PreparedItem &it)
@@ -183,15 +189,10 @@ public:
         switch (it.kind) {
         case ReportObjectKind::Text:
             return text(it);
-        case ReportObjectKind::Line:
-            return line(it.rect.topLeft(), it.rect.bottomRight(), it.lineWidth, it.color);
-        case ReportObjectKind::Rect: {
-            QByteArray props = property("fFilled", it.fill.isValid() ? "1" : "0") + property("lineWidth", emu(it.lineWidth))
-                               + property("lineColor", shapeColor(it.color));
-            if (it.fill.isValid())
-                props += property("fillColor", shapeColor(it.fill));
-            return shape(1, it.rect, props);
-        }
+        case ReportObjectKind::Line: // with the page's edges
+            break;
+        case ReportObjectKind::Rect: // its outline with the page's edges
+            return it.fill.isValid() ? fill(it.rect, it.fill) : QByteArray();
         case ReportObjectKind::Picture:
             return picture(it);
         case ReportObjectKind::Grid: // laid out into texts when the report is prepared
@@ -208,6 +209,8 @@ public:
             body += "{\\pard\\plain\\fs2 ";
             for (const PreparedItem &it : report.pages[i].items)
                 body += item(it);
+            for (const PageEdge &e : PageEdges(report.pages[i], kMmPerTwip))
+                body += line(e.from, e.to, e.width, e.color);
             body += "\\par}\n";
             if (i + 1 < report.pages.size())
                 body += "\\pard\\plain\\page\n";

@@ -1,5 +1,6 @@
 #include "XlsxWorksheet.h"
 #include "XlsxPackage.h"
+#include "XlsxTextFit.h"
 #include "XlsxXml.h"
 
 #include <QRegularExpression>
@@ -407,10 +408,32 @@ double Worksheet::rowHeight(int row) const
 
 void Worksheet::autoFitRows(int row1, int row2)
 {
-    // Rows without a height of their own are sized by the spreadsheet program.
+    // A row of one line is left to the spreadsheet program (no height of its own). A row whose
+    // wrapped texts take more lines gets the height they need, not marked as set by hand: a
+    // program that takes stored heights as they are shows them whole, and one that sizes
+    // rows itself, or a later entry, sizes it anew.
+    const TextFit fit(cellFont(m_styles->entry(0, Styles::Part::Font)));
     for (auto it = m_rows.lower_bound(row1); it != m_rows.end() && it->first <= row2; ++it) {
-        it->second.remove_attribute("ht");
+        const int r = it->first;
+        double height = 0;
+        for (pugi::xml_node c : it->second.children("c")) {
+            const int col = colOf(c);
+            const QVariant v = value(r, col);
+            const int xf = c.attribute("s").as_int();
+            const bool wraps = m_styles->entry(xf, Styles::Part::Format).child("alignment").attribute("wrapText").as_bool();
+            // Merged cells do not size rows (as in the desktop spreadsheets).
+            if (v.typeId() != QMetaType::QString || !wraps || isMerged({r, col, r, col}))
+                continue;
+            const CellFont font = cellFont(m_styles->entry(xf, Styles::Part::Font));
+            const int lines = fit.lines(v.toString(), font, fit.textWidth(columnWidth(col)));
+            if (lines > 1)
+                height = std::max(height, fit.rowHeight(lines, font));
+        }
         it->second.remove_attribute("customHeight");
+        if (height > 0)
+            setAttr(it->second, "ht", height);
+        else
+            it->second.remove_attribute("ht");
     }
     touch();
 }

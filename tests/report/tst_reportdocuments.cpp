@@ -4,6 +4,7 @@
 // With OSTREL_KEEP_ARTIFACTS naming a folder, the PDF and RTF files are kept there to be
 // looked at.
 #include "MemoryData.h"
+#include "RtfShapes.h"
 #include "report/ReportEngine.h"
 #include "report/ReportExport.h"
 #include "support/TestEnv.h"
@@ -16,6 +17,8 @@
 #include <QTextOption>
 #include <QRegularExpression>
 #include <QtTest>
+
+using namespace rtfread;
 
 namespace {
 
@@ -225,93 +228,6 @@ QStringList cardRowTexts(const PreparedReport &r, const QString &label, int abov
         }
     }
     return out;
-}
-
-// A drawing shape of an RTF file: its type, box in millimetres, whether it is filled, and the
-// text of its text box (a non-breaking space as U+00A0).
-struct RtfShape
-{
-    int type = 0;
-    QRectF box;
-    bool filled = false;
-    QString text;
-};
-
-// The group that starts at the brace at `from`, braces included.
-QByteArray group(const QByteArray &rtf, qsizetype from)
-{
-    int depth = 0;
-    for (qsizetype i = from; i < rtf.size(); ++i) {
-        if (rtf[i] == '\\') {
-            ++i;
-        } else if (rtf[i] == '{') {
-            ++depth;
-        } else if (rtf[i] == '}' && --depth == 0) {
-            return rtf.mid(from, i - from + 1);
-        }
-    }
-    return rtf.mid(from);
-}
-
-QString plainText(const QByteArray &rtf)
-{
-    QString out;
-    static const QRegularExpression token(QStringLiteral("\\\\(~|u(-?\\d+)\\?|[a-z]+-?\\d* ?|[{}\\\\])|([{}])|([^\\\\{}]+)"));
-    for (auto it = token.globalMatch(QString::fromLatin1(rtf)); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured(4).isEmpty())
-            out += m.captured(4);
-        else if (m.captured(1).trimmed() == QLatin1String("line"))
-            out += QLatin1Char('\n');
-        else if (m.captured(1) == QLatin1String("~"))
-            out += QChar(0xa0);
-        else if (!m.captured(2).isEmpty())
-            out += QChar(ushort(m.captured(2).toShort()));
-        else if (m.captured(1).size() == 1 && QStringLiteral("{}\\").contains(m.captured(1)))
-            out += m.captured(1);
-    }
-    return out;
-}
-
-// The shapes of an RTF file page by page, and whether anything outside them is positioned on
-// its own (a frame that a word processor would move aside or merge with its neighbour).
-QVector<QVector<RtfShape>> rtfShapes(const QByteArray &rtf, int &framesOutside)
-{
-    QVector<QVector<RtfShape>> pages(1);
-    QByteArray rest = rtf;
-    const QRegularExpression corners(QStringLiteral("\\\\shpleft(-?\\d+)\\\\shptop(-?\\d+)\\\\shpright(-?\\d+)\\\\shpbottom(-?\\d+)"));
-    const QRegularExpression type(QStringLiteral("\\{\\\\sn shapeType\\}\\{\\\\sv (\\d+)\\}"));
-    const auto mm = [](const QString &twips) { return twips.toDouble() * 25.4 / 1440; };
-    QByteArray outside;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype shp = rtf.indexOf("{\\shp{", pos);
-        const qsizetype page = rtf.indexOf("\\page", pos);
-        if (page >= 0 && (shp < 0 || page < shp)) {
-            outside += rtf.mid(pos, page - pos);
-            pages.push_back({});
-            pos = page + 5;
-            continue;
-        }
-        if (shp < 0)
-            break;
-        outside += rtf.mid(pos, shp - pos);
-        const QByteArray whole = group(rtf, shp);
-        pos = shp + whole.size();
-        const QByteArray inst = group(whole, whole.indexOf("{\\*\\shpinst"));
-        const QString text = QString::fromLatin1(inst);
-        RtfShape s;
-        const QRegularExpressionMatch c = corners.match(text);
-        s.box = QRectF(QPointF(mm(c.captured(1)), mm(c.captured(2))), QPointF(mm(c.captured(3)), mm(c.captured(4))));
-        s.type = type.match(text).captured(1).toInt();
-        s.filled = inst.contains("{\\sp{\\sn fFilled}{\\sv 1}}");
-        const qsizetype txt = inst.indexOf("{\\shptxt");
-        if (txt >= 0)
-            s.text = plainText(group(inst, txt).mid(8)).trimmed();
-        pages.last().push_back(s);
-    }
-    framesOutside = int(outside.count("\\posx"));
-    return pages;
 }
 
 bool near(const QRectF &a, const QRectF &b)
@@ -531,13 +447,15 @@ void TestReportDocuments::rtfDrawsEveryObjectWhereThePdfDoes()
     QCOMPARE(pages.size(), r.pages.size());
     for (int p = 0; p < r.pages.size(); ++p) {
         const QVector<RtfShape> &shapes = pages[p];
-        // Every text, frame and line of the page is there, in its place, with its text; a line
+        // Every text and filled frame of the page is there, in its place, with its text; a line
         // that is not to wrap cannot break.
         int next = 0;
         for (const PreparedItem &it : r.pages[p].items) {
-            const int type = it.kind == ReportObjectKind::Line ? 20 : it.kind == ReportObjectKind::Rect ? 1 : 202;
-            if (it.kind == ReportObjectKind::Text && it.text.isEmpty())
+            const bool filled = it.fill.isValid();
+            if (it.kind == ReportObjectKind::Line || it.kind == ReportObjectKind::Picture
+                || (it.kind == ReportObjectKind::Rect && !filled) || (it.kind == ReportObjectKind::Text && it.text.isEmpty() && !filled))
                 continue;
+            const int type = it.kind == ReportObjectKind::Text && !it.text.isEmpty() ? 202 : 1;
             while (next < shapes.size() && !(shapes[next].type == type && near(shapes[next].box, it.rect)))
                 ++next;
             QVERIFY2(next < shapes.size(), qPrintable(QStringLiteral("page %1: \"%2\" at %3,%4 is missing").arg(p + 1).arg(it.text).arg(it.rect.x()).arg(it.rect.y())));
@@ -546,9 +464,48 @@ void TestReportDocuments::rtfDrawsEveryObjectWhereThePdfDoes()
                 if (!it.wrap)
                     wanted.replace(QLatin1Char(' '), QChar(0xa0));
                 QCOMPARE(shapes[next].text, wanted);
+                // Anchored as the PDF aligns it, and held there by its insets also for a reader
+                // that puts every text at the top of its box.
+                const RtfShape &s = shapes[next];
+                const QString where = QStringLiteral("page %1: \"%2\"").arg(p + 1).arg(it.text.left(30));
+                if (it.align & Qt::AlignTop) {
+                    QVERIFY2(s.anchor == 0 && qAbs(s.insetTop - kTextInsetY) < 0.05, qPrintable(where));
+                } else if (it.align & Qt::AlignBottom) {
+                    QVERIFY2(s.anchor == 2 && qAbs(s.insetBottom - kTextInsetY) < 0.05, qPrintable(where));
+                } else {
+                    QVERIFY2(s.anchor == 1, qPrintable(where));
+                    QVERIFY2(qAbs(s.insetTop - s.insetBottom) < 0.05, qPrintable(where + QStringLiteral(" is not centred: %1 above, %2 below").arg(s.insetTop).arg(s.insetBottom)));
+                }
+                QVERIFY2(s.insetTop >= 0 && s.insetBottom >= 0, qPrintable(where));
             }
             ++next;
         }
+        // Every border, line and frame outline is drawn, and none twice.
+        const QVector<Stretch> lines = stretches(shapes);
+        const QStringList twice = drawnTwice(lines);
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(p + 1) + twice.join(QStringLiteral("; "))));
+        QStringList missing;
+        for (const PreparedItem &it : r.pages[p].items) {
+            const QRectF &b = it.rect;
+            const QString sides = it.kind == ReportObjectKind::Rect ? QStringLiteral("ltrb")
+                                  : it.kind == ReportObjectKind::Text ? it.frame : QString();
+            const auto drawn = [&](bool horizontal, double at, double from, double to) {
+                if (!covered(lines, horizontal, at, from, to))
+                    missing << QStringLiteral("page %1: the line at %2 from %3 to %4").arg(p + 1).arg(at).arg(from).arg(to);
+            };
+            if (it.kind == ReportObjectKind::Line && (b.width() < 0.01 || b.height() < 0.01))
+                drawn(b.height() < 0.01, b.height() < 0.01 ? b.top() : b.left(), b.height() < 0.01 ? b.left() : b.top(),
+                      b.height() < 0.01 ? b.right() : b.bottom());
+            if (sides.contains(QLatin1Char('l')))
+                drawn(false, b.left(), b.top(), b.bottom());
+            if (sides.contains(QLatin1Char('r')))
+                drawn(false, b.right(), b.top(), b.bottom());
+            if (sides.contains(QLatin1Char('t')))
+                drawn(true, b.top(), b.left(), b.right());
+            if (sides.contains(QLatin1Char('b')))
+                drawn(true, b.bottom(), b.left(), b.right());
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
         // No filled shape lies over a text drawn before it.
         for (int i = 0; i < shapes.size(); ++i)
             for (int j = i + 1; j < shapes.size(); ++j) {

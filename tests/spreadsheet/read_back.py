@@ -2,6 +2,28 @@
 import json
 import sys
 import openpyxl
+import xml.etree.ElementTree as ET
+import zipfile
+
+
+def row_heights(title):
+    """The <row> heights of a sheet as the file stores them (openpyxl takes every stored
+    height for one set by hand)."""
+    main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    rel = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
+    with zipfile.ZipFile(sys.argv[1]) as z:
+        book = ET.fromstring(z.read("xl/workbook.xml"))
+        rels = ET.fromstring(z.read("xl/_rels/workbook.xml.rels"))
+        target = {r.get("Id"): r.get("Target") for r in rels}
+        for sheet in book.iter(main + "sheet"):
+            if sheet.get("name") == title:
+                path = target[sheet.get(rel)].lstrip("/")
+                path = path if path.startswith("xl/") else "xl/" + path
+                rows = ET.fromstring(z.read(path)).iter(main + "row")
+                return {r.get("r"): {"height": float(r.get("ht")), "customHeight": r.get("customHeight") in ("1", "true")}
+                        for r in rows if r.get("ht") is not None}
+    return {}
+
 
 wb = openpyxl.load_workbook(sys.argv[1])
 out = {"sheets": wb.sheetnames}
@@ -25,6 +47,7 @@ for ws in wb.worksheets:
                     "right": c.border.right.style,
                     "horizontal": c.alignment.horizontal,
                     "wrap": bool(c.alignment.wrap_text),
+                    "shrink": bool(c.alignment.shrink_to_fit),
                 }
     out[ws.title] = {
         "cells": cells,
@@ -41,5 +64,7 @@ for ws in wb.worksheets:
         "header": [ws.oddHeader.left.text, ws.oddHeader.center.text, ws.oddHeader.right.text],
         "heightRow1": ws.row_dimensions[1].height,
         "widths": {k: v.width for k, v in ws.column_dimensions.items() if v.customWidth},
+        # Rows with a stored height, and whether it is marked as set by hand.
+        "rows": row_heights(ws.title),
     }
 print(json.dumps(out, ensure_ascii=False))

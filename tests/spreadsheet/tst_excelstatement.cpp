@@ -63,6 +63,36 @@ QString text(const QJsonObject &cells, const QString &ref)
     return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
 }
 
+// Examinees of the given last and first names, each with a local result (newest first, so
+// the journal lists them in this order); the journal is read again. Returns the result ids.
+QStringList insertNamed(const QList<std::pair<QString, QString>> &names)
+{
+    QStringList ids;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString member = QStringLiteral("66666666-0000-4000-8000-1000000000%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString result = QStringLiteral("77777777-0000-4000-8000-1000000000%1").arg(i, 2, 10, QLatin1Char('0'));
+        QString last = names[i].first, first = names[i].second;
+        last.replace(QLatin1Char('\''), QStringLiteral("''"));
+        first.replace(QLatin1Char('\''), QStringLiteral("''"));
+        run(QStringLiteral("insert into tsmember (id, lastname, firstname) values (char_to_uuid('%1'), '%2', '%3')").arg(member, last, first));
+        insertResult(result, member, QDateTime(QDate(2015, 6, 1), QTime(12, 0).addSecs(-60 * i)), true, 0);
+        ids << result;
+    }
+    formUserData->ui()->sButton10->click();
+    return ids;
+}
+
+// Keeps a copy of the working file under the given name in OSTREL_KEEP_ARTIFACTS, if set.
+void keepArtifact(const QString &file, const QString &name)
+{
+    const QString keep = qEnvironmentVariable("OSTREL_KEEP_ARTIFACTS");
+    if (keep.isEmpty())
+        return;
+    QDir().mkpath(keep);
+    QFile::remove(QDir(keep).filePath(name));
+    QFile::copy(file, QDir(keep).filePath(name));
+}
+
 } // namespace
 
 class TestExcelStatement : public QObject
@@ -77,6 +107,7 @@ private Q_SLOTS:
     void cleanup();
     void filledStatement();
     void namesStayText();
+    void longNamesWrap();
     void secondStatementReplacesTheFirst();
     void nothingReportable();
     void missingTemplate();
@@ -180,19 +211,10 @@ void TestExcelStatement::namesStayText()
                                QStringLiteral("-1"), QStringLiteral("@SUM(A1)"), QStringLiteral("007"), QStringLiteral("1,5"),
                                QStringLiteral("'quoted"), QStringLiteral("Нұрмұхамбетова-Сейітқазиева"),
                                QStringLiteral("Константинопольская")};
-    QStringList ids;
-    for (int i = 0; i < names.size(); ++i) {
-        const QString member = QStringLiteral("66666666-0000-4000-8000-1000000000%1").arg(i, 2, 10, QLatin1Char('0'));
-        const QString result = QStringLiteral("77777777-0000-4000-8000-1000000000%1").arg(i, 2, 10, QLatin1Char('0'));
-        QString sqlName = names[i];
-        sqlName.replace(QLatin1Char('\''), QStringLiteral("''"));
-        run(QStringLiteral("insert into tsmember (id, lastname, firstname) values (char_to_uuid('%1'), '%2', '%3')")
-                .arg(member, sqlName, i % 2 ? sqlName : QStringLiteral("Александра")));
-        insertResult(result, member, QDateTime(QDate(2015, 6, 1), QTime(12, 0).addSecs(-60 * i)), true, 0);
-        ids << result;
-    }
-    formUserData->ui()->sButton10->click(); // the journal read again, with the new rows
-    tick(ids);
+    QList<std::pair<QString, QString>> people;
+    for (int i = 0; i < names.size(); ++i)
+        people.push_back({names[i], i % 2 ? names[i] : QStringLiteral("Александра")});
+    tick(insertNamed(people));
     formUserData->ui()->btnVedExcel->click();
     QVERIFY2(MsgBox::shown().isEmpty(), MsgBox::shown().isEmpty() ? "" : qPrintable(MsgBox::shown().last().text));
 
@@ -212,11 +234,60 @@ void TestExcelStatement::namesStayText()
     want.sort();
     QCOMPARE(written, want);
 
-    const QString keep = qEnvironmentVariable("OSTREL_KEEP_ARTIFACTS");
-    if (!keep.isEmpty()) {
-        QDir().mkpath(keep);
-        QFile::remove(QDir(keep).filePath(QStringLiteral("names.xlsx")));
-        QVERIFY(QFile::copy(workFile(), QDir(keep).filePath(QStringLiteral("names.xlsx"))));
+    keepArtifact(workFile(), QStringLiteral("names.xlsx"));
+}
+
+// Names as long as the database holds (66 characters), Kazakh and Russian, with and without
+// a place to break, wrap onto more lines of their cells at the sheet's own font size: their
+// rows grow to the lines, and rows of ordinary names keep the one-line height.
+void TestExcelStatement::longNamesWrap()
+{
+    const QString kazLast = QStringLiteral("Нұрмұхамбетова-Сейітқазиева-Әбдіқалықова-Жұмабайқызы-Ғабдуллақызыы");
+    const QString kazFirst = QStringLiteral("Әлия-Сәуле Гүлназ Айгерім Мөлдір Гүлжанат Ақмарал Құралай Шұғыла Ә");
+    const QString rusLast = QStringLiteral("Константинопольская-Преображенская-Ростиславская-Воскресенская-Ким");
+    const QString rusFirst = QStringLiteral("Александра Владимировна Екатерина Анастасия Елизавета Маргарита Ив");
+    const QString unbroken = QStringLiteral("ӘбдіқалықоваНұрмұхамбетоваСейітқазиеваЖұмабайқызыҒабдуллақызыҚайра");
+    for (const QString &n : {kazLast, kazFirst, rusLast, rusFirst, unbroken})
+        QCOMPARE(n.size(), 66);
+    struct Person { QString last, first; bool longName; };
+    const QList<Person> people = {{kazLast, kazFirst, true},
+                                  {QStringLiteral("Жумабаева"), QStringLiteral("Алия"), false},
+                                  {rusLast, rusFirst, true},
+                                  {unbroken, QStringLiteral("Әлия"), true},
+                                  {QStringLiteral("Иванова"), rusFirst, true},
+                                  {QStringLiteral("Петров"), QStringLiteral("Сидор"), false}};
+    QList<std::pair<QString, QString>> names;
+    for (const Person &p : people)
+        names.push_back({p.last, p.first});
+    tick(insertNamed(names));
+    formUserData->ui()->btnVedExcel->click();
+    QVERIFY2(MsgBox::shown().isEmpty(), MsgBox::shown().isEmpty() ? "" : qPrintable(MsgBox::shown().last().text));
+    keepArtifact(workFile(), QStringLiteral("long-names.xlsx"));
+
+    const QJsonObject book = pycheck::readBack(workFile());
+    const QJsonObject cells = cellsOf(book);
+    const QJsonObject rows = sheetOf(book).value(QStringLiteral("rows")).toObject();
+    for (int i = 0; i < people.size(); ++i) {
+        const QString r = QString::number(i + 2);
+        QCOMPARE(text(cells, QStringLiteral("B") + r), people[i].last);
+        QCOMPARE(text(cells, QStringLiteral("C") + r), people[i].first);
+        // Names, level and band wrap at the sheet's font size; nothing shrinks them.
+        for (const char *col : {"B", "C", "D", "L"}) {
+            const QJsonObject c = cells.value(QLatin1String(col) + r).toObject();
+            QVERIFY2(c.value(QStringLiteral("wrap")).toBool(), col);
+            QVERIFY2(!c.value(QStringLiteral("shrink")).toBool(), col);
+            QCOMPARE(c.value(QStringLiteral("size")).toDouble(), 11.0);
+        }
+        const QJsonObject row = rows.value(r).toObject();
+        if (people[i].longName) {
+            // At least three lines of an 11-point font: 66 letters do not go in fewer at
+            // these column widths. Not marked as set by hand, so an edit sizes it anew.
+            QVERIFY2(row.value(QStringLiteral("height")).toDouble() >= 3 * 11, qPrintable(r));
+            QVERIFY2(row.value(QStringLiteral("height")).toDouble() <= 409, qPrintable(r));
+            QVERIFY2(!row.value(QStringLiteral("customHeight")).toBool(), qPrintable(r));
+        } else {
+            QVERIFY2(row.isEmpty(), qPrintable(r)); // the spreadsheet's own one-line height
+        }
     }
 }
 

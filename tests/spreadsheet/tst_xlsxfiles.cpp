@@ -33,6 +33,8 @@ private slots:
     void refusedFormulas();
     void directWorkbook();
     void mergedBlocks();
+    void rowsFitWrappedTexts_data();
+    void rowsFitWrappedTexts();
     void visibleSavesAndOpens();
 
 private:
@@ -169,6 +171,67 @@ void TestXlsxFiles::newWorkbook()
     QCOMPARE(back.value(QStringLiteral("Ведомость")).toObject().value(QStringLiteral("cells")).toObject()
                  .value(QStringLiteral("A1")).toObject().value(QStringLiteral("value")).toString(),
              QStringLiteral("a"));
+}
+
+// Rows.AutoFit: a row whose wrapped text takes more than one line of its column gets the
+// height of those lines (not marked as set by hand); a one-line row, an unwrapped text and a
+// merged block leave the row to the spreadsheet program, whatever height it had.
+void TestXlsxFiles::rowsFitWrappedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<double>("width");   // of column A, in characters
+    QTest::addColumn<bool>("merged");    // A1:B1 merged
+    QTest::addColumn<int>("minLines");   // 0: the row keeps no height of its own
+    QTest::addColumn<int>("maxLines");
+    const QString kazakh = QStringLiteral("Нұрмұхамбетова-Сейітқазиева-Әбдіқалықова-Жұмабайқызы-Ғабдуллақызыы");
+    const QString unbroken = QStringLiteral("ӘбдіқалықоваНұрмұхамбетоваСейітқазиеваЖұмабайқызыҒабдуллақызыҚайра");
+    QTest::newRow("short name") << QStringLiteral("Жумабаева") << true << 22.0 << false << 0 << 0;
+    QTest::newRow("66 letters, wrapped") << kazakh << true << 22.0 << false << 3 << 6;
+    QTest::newRow("66 letters in a narrower column") << kazakh << true << 12.0 << false << 5 << 10;
+    QTest::newRow("66 letters without a break") << unbroken << true << 22.0 << false << 3 << 6;
+    QTest::newRow("66 letters in a column wide enough") << kazakh << true << 90.0 << false << 0 << 0;
+    QTest::newRow("66 letters, not wrapped") << kazakh << false << 22.0 << false << 0 << 0;
+    QTest::newRow("line breaks of its own") << QStringLiteral("Тегі\nФамилия\nбалл") << true << 30.0 << false << 3 << 3;
+    QTest::newRow("merged cells") << kazakh << true << 22.0 << true << 0 << 0;
+}
+
+void TestXlsxFiles::rowsFitWrappedTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(double, width);
+    QFETCH(bool, merged);
+    QFETCH(int, minLines);
+    QFETCH(int, maxLines);
+    const QString out = m_dir.filePath(QStringLiteral("fit.xlsx"));
+    {
+        TExcelBooks xl(false);
+        QVERIFY(xl.New(-4167));
+        QVERIFY(xl.SheetColsSetWidth(1, 1, false, width));
+        QVERIFY(xl.SheetCellSetValue(1, 1, QLatin1Char('\'') + text));
+        QVERIFY(xl.SheetCellSetValue(2, 1, QStringLiteral("x")));
+        QVERIFY(xl.SheetRangeSetFormat(1, 1, 2, 1, XlNoColor, QStringLiteral("Arial"), XlNoColor, 11, false, false, -4142,
+                                       false, wrap, -4128, 0, 0));
+        if (merged)
+            xl.Sheet.getObject(QStringLiteral("Range"), {{QString(), QStringLiteral("A1:B1")}}).call(QStringLiteral("Merge"));
+        QVERIFY(xl.SheetRowsSetHeight(1, 2, false, 30)); // set by hand before
+        QVERIFY(xl.SheetRangeSetAutoFit(1, 1, 2, 1, true, false));
+        QVERIFY(xl.SaveAs(out, false, 51, QString(), QString(), false));
+    }
+    const QJsonObject sheet = pycheck::readBack(out).value(QStringLiteral("Sheet1")).toObject();
+    QCOMPARE(sheet.value(QStringLiteral("cells")).toObject().value(QStringLiteral("A1")).toObject().value(QStringLiteral("value")).toString(), text);
+    const QJsonObject rows = sheet.value(QStringLiteral("rows")).toObject();
+    QVERIFY(!rows.contains(QStringLiteral("2"))); // one line
+    const QJsonObject row = rows.value(QStringLiteral("1")).toObject();
+    if (minLines == 0) {
+        QVERIFY2(row.isEmpty(), qPrintable(QString::number(row.value(QStringLiteral("height")).toDouble())));
+        return;
+    }
+    // A line of 11-point text takes between 11 and 16 points.
+    const double height = row.value(QStringLiteral("height")).toDouble();
+    QVERIFY2(height >= minLines * 11.0 && height <= maxLines * 16.0 + 3, qPrintable(QString::number(height)));
+    QVERIFY(!row.value(QStringLiteral("customHeight")).toBool());
 }
 
 void TestXlsxFiles::unreadableFiles_data()
