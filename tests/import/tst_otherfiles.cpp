@@ -536,9 +536,12 @@ void TstOtherFiles::readerCannotWriteOutsideItsFolder_data()
     // "namespace", or "none" (it then reads nothing).
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("file"); // "continuation": its data continues in a file outside;
-                                       // "shadow": its shadow is a copy of a working database
+                                       // "shadow": its shadow is a copy of a working database;
+                                       // "page ...": a file the check refuses, as
+                                       // OtherFilesFixture::makeHostile makes it, naming a
+                                       // copy of a working database
     QTest::addColumn<QString>("fence");
-    for (const char *file : {"continuation", "shadow"}) {
+    for (const char *file : {"continuation", "shadow", "page 12288 shadow", "page 16000 continuation", "page 12288 delta"}) {
         auto row = [file](const char *name) -> QTestData & {
             return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(file), QLatin1String(name))));
         };
@@ -572,6 +575,17 @@ void TstOtherFiles::readerCannotWriteOutsideItsFolder()
         outside = m.continuation;
         copy = m.copy;
         emptyTableOfFiles(copy); // or the reader refuses it at once, as the next test shows
+    } else if (file.startsWith(QLatin1String("page "))) {
+        // The conditional shadow of such a file once overwrote the working database it named
+        // where the reader ran without a fence.
+        const QString original = newPath(QStringLiteral("hostile.ptd"));
+        outside = newPath(QStringLiteral("working.fdb"));
+        VariantFixture::makeFile(original, VariantFixture::sampleRows('2'), 8192);
+        VariantFixture::copyProgramDatabase(outside);
+        OtherFilesFixture::makeHostile(original, file, outside);
+        copy = folder.path() + QStringLiteral("/copy.fdb");
+        QVERIFY(QFile::copy(original, copy));
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } else {
         const QString original = newPath(QStringLiteral("shadowed.ptd"));
         outside = newPath(QStringLiteral("working.fdb"));
