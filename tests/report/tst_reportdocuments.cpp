@@ -1,7 +1,7 @@
 // The shipped templates (statement, certificate, analysis card) over data as long as the
 // database lets it be: every text fits its box, the analysis card shows every task, each
 // person's pages are numbered by themselves, and the RTF export keeps every object visible.
-// With OSTREL_KEEP_ARTIFACTS naming a folder, the PDF and RTF files are kept there to be
+// With OSTREL_KEEP_ARTIFACTS naming a folder, the PDF, RTF and .xlsx files are kept there to be
 // looked at.
 #include "MemoryData.h"
 #include "report/ReportEngine.h"
@@ -41,6 +41,7 @@ void keep(const PreparedReport &r, const QString &base)
     QDir().mkpath(folder);
     ReportExport::Pdf(r, QDir(folder).filePath(base + QStringLiteral(".pdf")), base);
     ReportExport::Rtf(r, QDir(folder).filePath(base + QStringLiteral(".rtf")));
+    ReportExport::Xlsx(r, QDir(folder).filePath(base + QStringLiteral(".xlsx")), base);
 }
 
 // Words of Kazakh letters joined by blanks, exactly n characters; with spaces false a
