@@ -76,6 +76,8 @@ bool isNumber(const QString &text, double &value)
     return true;
 }
 
+constexpr double kBottomSlackMm = 1.0;
+
 bool overlap(const xlsx::Block &a, const xlsx::Block &b)
 {
     return a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2;
@@ -263,12 +265,13 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName, c
         for (int r = 0; r + 1 < rows.size(); ++r)
             ws.setRowHeight(r + 1, r + 1, std::max(1.0, (rows[r + 1] - rows[r]) * 72.0 / 25.4));
         // The blank between one page's last line and the next page's first is no row of
-        // either page: printed, it would push the next page's first line onto a page of its own.
+        // either page: printed, it would push the page's last lines onto a page of their own.
+        // It is left without height.
         QVector<int> firstRows(report.pages.size(), 1);
         for (int p = 1; p < report.pages.size(); ++p) {
             firstRows[p] = nearest(rows, pageStarts[p]) + 1;
             if (firstRows[p] > 1 && firstRows[p] > firstRows[p - 1] + 1)
-                ws.setRowHeight(firstRows[p] - 1, firstRows[p] - 1, 1.0);
+                ws.setRowHeight(firstRows[p] - 1, firstRows[p] - 1, 0.0);
         }
 
         QVector<Segment> segments;
@@ -386,7 +389,10 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName, c
         ws.setMargin("left", m.left() / 25.4);
         ws.setMargin("right", m.right() / 25.4);
         ws.setMargin("top", m.top() / 25.4);
-        ws.setMargin("bottom", m.bottom() / 25.4);
+        // A page's lines may reach down to the bottom margin; a millimetre of it is given to
+        // them, so that a program rounding the row heights up does not move the last line
+        // (the page footer) onto a page of its own.
+        ws.setMargin("bottom", std::max(0.0, m.bottom() - kBottomSlackMm) / 25.4);
         ws.setMargin("header", m.top() / 2 / 25.4);
         ws.setMargin("footer", m.bottom() / 2 / 25.4);
         // The page header names the document; the page footer numbers the printed pages.

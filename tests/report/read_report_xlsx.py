@@ -69,12 +69,17 @@ for row in ws.iter_rows():
             "left": b.left.style, "right": b.right.style, "top": b.top.style, "bottom": b.bottom.style,
         }
 m = ws.page_margins
+# A <col> element may stand for several columns alike.
+widths = {}
+for dim in ws.column_dimensions.values():
+    for i in range(dim.min or 0, (dim.max or 0) + 1):
+        widths[i] = dim.width
 out = {
     "sheets": wb.sheetnames,
     "cells": cells,
     "maxRow": ws.max_row,
     "maxColumn": ws.max_column,
-    "widths": [ws.column_dimensions[openpyxl.utils.get_column_letter(i)].width for i in range(1, ws.max_column + 1)],
+    "widths": [widths.get(i) for i in range(1, ws.max_column + 1)],
     "heights": [ws.row_dimensions[i].height for i in range(1, ws.max_row + 1)],
     "merged": [[r.min_row, r.min_col, r.max_row, r.max_col] for r in ws.merged_cells.ranges],
     "rowBreaks": [b.id for b in ws.row_breaks.brk],
