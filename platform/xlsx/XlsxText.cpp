@@ -156,7 +156,9 @@ QString sheetNameFrom(const QString &wanted, const QString &fallback)
     };
     s = tidy(s);
     if (s.size() > 31) {
-        s.truncate(31);
+        // Cut between words where a word is cut, unless that leaves little of the name.
+        const qsizetype blank = s.lastIndexOf(QLatin1Char(' '), 31);
+        s.truncate(blank >= 12 ? blank : 31);
         if (s.back().isHighSurrogate())
             s.chop(1);
         s = tidy(s);

@@ -17,8 +17,8 @@ bool readsAsEntry(const QString &text);
 
 // A valid sheet name made from a wanted one (a document's title): the characters a sheet
 // name cannot hold ([ ] : * ? / \ and control characters) become blanks, blanks are joined,
-// apostrophes at either end are dropped, and it is cut to 31 characters. A name that comes
-// out blank gives `fallback`.
+// apostrophes at either end are dropped, and it is cut to 31 characters (between words where
+// one would be cut). A name that comes out blank gives `fallback`.
 QString sheetNameFrom(const QString &wanted, const QString &fallback);
 
 // A text for a page header or footer, where "&" starts a code: every "&" doubled.

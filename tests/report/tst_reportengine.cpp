@@ -540,8 +540,10 @@ void TestReportEngine::xlsxSheetNameAndHeaderFromTitle_data()
                                           << QStringLiteral("Карта [1]: 5/6 * ? \\ x");
     QTest::newRow("apostrophes at the ends") << QStringLiteral("'Ведомость'") << QStringLiteral("Ведомость")
                                              << QStringLiteral("'Ведомость'");
-    QTest::newRow("too long") << QStringLiteral("Тестілеу нәтижелерінің тізімдемесі 2015") << QStringLiteral("Тестілеу нәтижелерінің тізімдем")
+    QTest::newRow("too long") << QStringLiteral("Тестілеу нәтижелерінің тізімдемесі 2015") << QStringLiteral("Тестілеу нәтижелерінің")
                               << QStringLiteral("Тестілеу нәтижелерінің тізімдемесі 2015");
+    QTest::newRow("one long word") << QStringLiteral("Тестілеунәтижелерініңтізімдемесі") << QStringLiteral("Тестілеунәтижелерініңтізімдемес")
+                                   << QStringLiteral("Тестілеунәтижелерініңтізімдемесі");
     QTest::newRow("blank") << QStringLiteral(" ' ") << QStringLiteral("Sheet1") << QStringLiteral("'");
 }
 
