@@ -76,7 +76,7 @@ bool isNumber(const QString &text, double &value)
     return true;
 }
 
-constexpr double kBottomSlackMm = 1.0;
+constexpr double kBottomSlackMm = 2.0;
 
 bool overlap(const xlsx::Block &a, const xlsx::Block &b)
 {
@@ -117,17 +117,20 @@ QString borderStyle(double widthMm)
 const QString kSheetFont = QStringLiteral("DejaVu Sans");
 constexpr double kSheetFontSize = 10;
 
-// The unit of column widths, in millimetres: the width of a digit of the default font at
-// 96 dots per inch. Widths in this unit print the grid at the report's size, unscaled.
+// The unit of column widths, in millimetres: the width of a digit of the default font, as
+// designed (measured finely and without hinting, as the spreadsheet program measures it).
+// Widths in this unit print the grid at the report's size, unscaled.
 double widthUnitMm()
 {
     static const double mm = [] {
+        constexpr int dpi = 1200;
         QImage device(1, 1, QImage::Format_RGB32);
-        device.setDotsPerMeterX(qRound(96 / 0.0254));
-        device.setDotsPerMeterY(qRound(96 / 0.0254));
+        device.setDotsPerMeterX(qRound(dpi / 0.0254));
+        device.setDotsPerMeterY(qRound(dpi / 0.0254));
         QFont font(kSheetFont);
         font.setPointSizeF(kSheetFontSize);
-        return QFontMetricsF(font, &device).horizontalAdvance(QLatin1Char('0')) * 25.4 / 96;
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return QFontMetricsF(font, &device).horizontalAdvance(QLatin1Char('0')) * 25.4 / dpi;
     }();
     return mm;
 }
@@ -262,8 +265,11 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName, c
         const QVector<double> &rows = grid.rows();
         for (int c = 0; c + 1 < cols.size(); ++c)
             ws.setColumnWidth(c + 1, c + 1, std::max(0.5, std::round((cols[c + 1] - cols[c]) / widthUnitMm() * 256) / 256));
+        // Row heights in whole screen pixels (0.75 pt), as spreadsheet programs keep them; the
+        // edges are rounded, not the heights, so that the rows of a page add up to its height.
+        auto snapped = [&rows](int i) { return std::round((rows[i] - rows[0]) * 72.0 / 25.4 / 0.75) * 0.75; };
         for (int r = 0; r + 1 < rows.size(); ++r)
-            ws.setRowHeight(r + 1, r + 1, std::max(1.0, (rows[r + 1] - rows[r]) * 72.0 / 25.4));
+            ws.setRowHeight(r + 1, r + 1, std::max(0.75, snapped(r + 1) - snapped(r)));
         // The blank between one page's last line and the next page's first is no row of
         // either page: printed, it would push the page's last lines onto a page of their own.
         // It is left without height.
@@ -389,9 +395,10 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName, c
         ws.setMargin("left", m.left() / 25.4);
         ws.setMargin("right", m.right() / 25.4);
         ws.setMargin("top", m.top() / 25.4);
-        // A page's lines may reach down to the bottom margin; a millimetre of it is given to
-        // them, so that a program rounding the row heights up does not move the last line
-        // (the page footer) onto a page of its own.
+        // A page's lines may reach down to the bottom margin; two millimetres of it are given
+        // to them, so that a program that rounds the row heights or takes room for the page
+        // header and footer from the page does not move the last line (the report's page
+        // footer) onto a page of its own.
         ws.setMargin("bottom", std::max(0.0, m.bottom() - kBottomSlackMm) / 25.4);
         ws.setMargin("header", m.top() / 2 / 25.4);
         ws.setMargin("footer", m.bottom() / 2 / 25.4);

@@ -625,8 +625,8 @@ void TestReportDocuments::xlsxKeepsLinesFramesAndPages()
     QCOMPARE(qRound(margins.value(QStringLiteral("left")).toDouble() * 254), qRound(r.margins.left() * 10));
     QCOMPARE(qRound(margins.value(QStringLiteral("right")).toDouble() * 254), qRound(r.margins.right() * 10));
     QCOMPARE(qRound(margins.value(QStringLiteral("top")).toDouble() * 254), qRound(r.margins.top() * 10));
-    // The bottom one gives a millimetre to the page's last line, against rounding.
-    QCOMPARE(qRound(margins.value(QStringLiteral("bottom")).toDouble() * 254), qRound(r.margins.bottom() * 10) - 10);
+    // The bottom one gives two millimetres to the page's last line.
+    QCOMPARE(qRound(margins.value(QStringLiteral("bottom")).toDouble() * 254), qRound(r.margins.bottom() * 10) - 20);
 
     // The sheet's cell edges in report millimetres. Rows are as high as the report's: each
     // page's rows run down from its first line. Columns are as the grid's own unit makes
@@ -656,7 +656,7 @@ void TestReportDocuments::xlsxKeepsLinesFramesAndPages()
     // Per page, the top of each of its rows (0-based rows) on that page.
     QHash<int, double> rowTop;
     QHash<int, int> pageOfRow;
-    const double printable = r.pageSize.height() - r.margins.top() - (r.margins.bottom() - 1);
+    const double printable = r.pageSize.height() - r.margins.top() - r.margins.bottom();
     for (int p = 0; p < r.pages.size(); ++p) {
         const int first = breaks[p], last = p + 1 < breaks.size() ? breaks[p + 1] : int(heights.size());
         double y = pageTop[p];
@@ -666,7 +666,7 @@ void TestReportDocuments::xlsxKeepsLinesFramesAndPages()
             y += heights[row].toDouble() * 25.4 / 72;
         }
         // The page's rows fit the paper inside the margins: it prints on one page.
-        QVERIFY2(y - pageTop[p] <= printable - 0.9, qPrintable(QStringLiteral("page %1: %2 mm of rows in %3 mm").arg(p + 1).arg(y - pageTop[p]).arg(printable)));
+        QVERIFY2(y - pageTop[p] <= printable + 0.2, qPrintable(QStringLiteral("page %1: %2 mm of rows in %3 mm").arg(p + 1).arg(y - pageTop[p]).arg(printable)));
     }
     rowTop[int(heights.size())] = 1e9;
 
