@@ -272,12 +272,12 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName, c
             ws.setRowHeight(r + 1, r + 1, std::max(0.75, snapped(r + 1) - snapped(r)));
         // The blank between one page's last line and the next page's first is no row of
         // either page: printed, it would push the page's last lines onto a page of their own.
-        // It is left without height.
+        // It is left one pixel high (a height of 0 is taken for the default one).
         QVector<int> firstRows(report.pages.size(), 1);
         for (int p = 1; p < report.pages.size(); ++p) {
             firstRows[p] = nearest(rows, pageStarts[p]) + 1;
             if (firstRows[p] > 1 && firstRows[p] > firstRows[p - 1] + 1)
-                ws.setRowHeight(firstRows[p] - 1, firstRows[p] - 1, 0.0);
+                ws.setRowHeight(firstRows[p] - 1, firstRows[p] - 1, 0.75);
         }
 
         QVector<Segment> segments;
@@ -395,10 +395,10 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName, c
         ws.setMargin("left", m.left() / 25.4);
         ws.setMargin("right", m.right() / 25.4);
         ws.setMargin("top", m.top() / 25.4);
-        // A page's lines may reach down to the bottom margin; two millimetres of it are given
-        // to them, so that a program that rounds the row heights or takes room for the page
-        // header and footer from the page does not move the last line (the report's page
-        // footer) onto a page of its own.
+        // A page's lines may reach down to the bottom margin; 2 mm of it are given to them, so
+        // that a program that rounds the row heights or takes room for the page header and
+        // footer from the page (LibreOffice does) does not move the last line (the report's
+        // page footer) onto a page of its own, nor scale the pages down to fit.
         ws.setMargin("bottom", std::max(0.0, m.bottom() - kBottomSlackMm) / 25.4);
         ws.setMargin("header", m.top() / 2 / 25.4);
         ws.setMargin("footer", m.bottom() / 2 / 25.4);
@@ -407,6 +407,10 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName, c
             ws.setHeaderFooterPart("oddHeader", 1, xlsx::headerFooterText(title.simplified().left(200)));
         ws.setHeaderFooterPart("oddFooter", 1, QStringLiteral("&P / &N"));
         book->renameSheet(0, xlsx::sheetNameFrom(title, book->sheetName(0)));
+        // Only the grid is printed: a line of text that a program draws a little wider than
+        // the report and lets run on past the last column does not widen the printed pages.
+        if (grid.colCount() > 0 && grid.rowCount() > 0)
+            book->setPrintArea(0, QStringLiteral("$A$1:$%1$%2").arg(xlsx::columnName(grid.colCount())).arg(grid.rowCount()));
         book->save(fileName);
     } catch (const xlsx::Error &e) {
         throw ReportError::inFile(fileName, e.message());

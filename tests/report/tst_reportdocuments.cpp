@@ -625,7 +625,7 @@ void TestReportDocuments::xlsxKeepsLinesFramesAndPages()
     QCOMPARE(qRound(margins.value(QStringLiteral("left")).toDouble() * 254), qRound(r.margins.left() * 10));
     QCOMPARE(qRound(margins.value(QStringLiteral("right")).toDouble() * 254), qRound(r.margins.right() * 10));
     QCOMPARE(qRound(margins.value(QStringLiteral("top")).toDouble() * 254), qRound(r.margins.top() * 10));
-    // The bottom one gives two millimetres to the page's last line.
+    // The bottom one gives 2 mm to the page's last line.
     QCOMPARE(qRound(margins.value(QStringLiteral("bottom")).toDouble() * 254), qRound(r.margins.bottom() * 10) - 20);
 
     // The sheet's cell edges in report millimetres. Rows are as high as the report's: each
@@ -666,7 +666,7 @@ void TestReportDocuments::xlsxKeepsLinesFramesAndPages()
             y += heights[row].toDouble() * 25.4 / 72;
         }
         // The page's rows fit the paper inside the margins: it prints on one page.
-        QVERIFY2(y - pageTop[p] <= printable + 0.2, qPrintable(QStringLiteral("page %1: %2 mm of rows in %3 mm").arg(p + 1).arg(y - pageTop[p]).arg(printable)));
+        QVERIFY2(y - pageTop[p] <= printable + 0.5, qPrintable(QStringLiteral("page %1: %2 mm of rows in %3 mm").arg(p + 1).arg(y - pageTop[p]).arg(printable)));
     }
     rowTop[int(heights.size())] = 1e9;
 

@@ -565,7 +565,7 @@ void TestReportEngine::xlsxSheetNameAndHeaderFromTitle()
     const QJsonObject m = back.value(QStringLiteral("margins")).toObject();
     for (const char *side : {"left", "right", "top"})
         QCOMPARE(qRound(m.value(QLatin1String(side)).toDouble() * 25.4 * 1000), 10000);
-    QCOMPARE(qRound(m.value(QStringLiteral("bottom")).toDouble() * 25.4 * 1000), 8000); // two millimetres for the last line
+    QCOMPARE(qRound(m.value(QStringLiteral("bottom")).toDouble() * 25.4 * 1000), 8000); // 2 mm for the last line
 }
 
 // A line through a merged text and a slanted line cannot be cell borders: they are shapes
