@@ -32,14 +32,17 @@ const struct
 constexpr int kStatementColumns = 12;
 
 // What is written into a cell. The spreadsheet reads a value as typed input, where "=..."
-// is a formula and "007" the number 7; a leading apostrophe makes the rest text as it
-// stands, so a name such as "=1+" or "007" arrives unchanged. A score or a percentage goes
-// in bare, and becomes a number; anything else in those columns is written as text.
+// is a formula, "007" the number 7 and "12.05.2015" a date; a leading apostrophe makes the
+// rest text as it stands, so a name such as "=1+" or "007" arrives unchanged and keeps the
+// typed-text mark. A score or a percentage goes in bare, and becomes a number; anything else
+// in those columns is written as text.
 QString cellInput(const QString &value, bool number)
 {
     static const QRegularExpression plain(QStringLiteral("^[0-9]{1,15}(\\.[0-9]{1,6})?%?$"));
     if (value.isEmpty() || (number && plain.match(value).hasMatch()))
         return value;
+    // Every text gets it, not only those that look like an entry today: a name is never read
+    // as anything but the text it is, whatever another spreadsheet program makes of it.
     return QLatin1Char('\'') + value;
 }
 

@@ -35,6 +35,7 @@ struct PreparedReport
 {
     QSizeF pageSize{210, 297}; // as the page lies, millimetres
     bool landscape = false;
+    QMarginsF margins{10, 10, 10, 10}; // the template's page margins, millimetres
     QVector<PreparedPage> pages;
 
     bool isEmpty() const { return pages.isEmpty(); }

@@ -84,6 +84,7 @@ public:
     {
         m_out.pageSize = t.pageSize();
         m_out.landscape = t.landscape;
+        m_out.margins = t.margins;
     }
 
     PreparedReport run()

@@ -18,8 +18,10 @@ void Pdf(const PreparedReport &report, const QString &fileName, const QString &t
 QStringList Jpeg(const PreparedReport &report, const QString &fileName, int dpi = 150, int quality = 90);
 // RTF with every object in a frame at its place on its page.
 void Rtf(const PreparedReport &report, const QString &fileName);
-// An .xlsx workbook: the texts on a grid of cells, pages one after another.
-void Xlsx(const PreparedReport &report, const QString &fileName);
+// An .xlsx workbook: the texts on a grid of cells with the lines and frames as their borders
+// (or as shapes over them), pages one after another; the title names the sheet and heads
+// each printed page.
+void Xlsx(const PreparedReport &report, const QString &fileName, const QString &title = QString());
 // Prints pages fromPage..toPage (1-based; 0 and 0 for all) on a printer set up by the caller.
 void Print(const PreparedReport &report, QPrinter &printer, int fromPage = 0, int toPage = 0);
 

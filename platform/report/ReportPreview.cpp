@@ -287,7 +287,7 @@ QStringList ReportPreview::exportTo(Format format, const QString &fileName)
         ReportExport::Rtf(m_report, fileName);
         return {fileName};
     case Format::Xlsx:
-        ReportExport::Xlsx(m_report, fileName);
+        ReportExport::Xlsx(m_report, fileName, m_documentName);
         return {fileName};
     }
     return {};

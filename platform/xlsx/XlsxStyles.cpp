@@ -92,6 +92,19 @@ pugi::xml_node Styles::entry(int xf, Part part) const
     return {};
 }
 
+void Styles::setDefaultFont(const QString &name, double size)
+{
+    pugi::xml_node font = orderedChild(m_doc.child("styleSheet"), "fonts", kStyleSheetOrder).child("font");
+    if (!font)
+        font = m_doc.child("styleSheet").child("fonts").append_child("font");
+    font.remove_child("scheme");
+    font.remove_child("family");
+    edit::fontValue(font, "sz", QString::number(size));
+    edit::fontValue(font, "name", name);
+    m_index.remove(QStringLiteral("fonts"));
+    m_modified = true;
+}
+
 int Styles::findOrAppend(pugi::xml_node coll, pugi::xml_node item)
 {
     const QString key = QString::fromUtf8(coll.name());

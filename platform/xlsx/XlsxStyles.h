@@ -30,6 +30,11 @@ public:
     // The entry of a part behind a cell format (an empty node when there is none).
     pugi::xml_node entry(int xf, Part part) const;
 
+    // The workbook's default font (the first one, that of the Normal style and of every cell
+    // without a font of its own), changed in place: for a workbook being made. Its digit
+    // width is the unit of the column widths.
+    void setDefaultFont(const QString &name, double size);
+
     // The id of a number format code, adding a custom one when needed.
     int numberFormatId(const QString &code);
     QString numberFormatCode(int id) const;

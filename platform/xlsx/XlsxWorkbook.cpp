@@ -423,6 +423,46 @@ void Workbook::setPrintArea(int index, const QString &area)
                    area.isEmpty() ? QString() : quotedSheet(sheetName(index)) + QLatin1Char('!') + area);
 }
 
+void Workbook::setDrawing(int index, const QByteArray &drawingXml)
+{
+    Worksheet &ws = sheet(index);
+    if (!ws.drawingRelation().isEmpty())
+        throw Error(QStringLiteral("The sheet %1 already has a drawing").arg(sheetName(index)));
+    int n = 1;
+    while (m_pkg.contains(QStringLiteral("xl/drawings/drawing%1.xml").arg(n)))
+        ++n;
+    const QString part = QStringLiteral("xl/drawings/drawing%1.xml").arg(n);
+    const QString sheetPart = ws.partName();
+    const QString relsPart = sheetPart.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/")
+                             + sheetPart.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+    pugi::xml_document rels;
+    if (m_pkg.contains(relsPart))
+        parsePart(rels, m_pkg.read(relsPart), relsPart);
+    else {
+        newPart(rels);
+        rels.append_child("Relationships").append_attribute("xmlns") =
+            "http://schemas.openxmlformats.org/package/2006/relationships";
+    }
+    QSet<QString> ids;
+    for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
+        ids.insert(text(r.attribute("Id").value()));
+    int rid = 1;
+    while (ids.contains(QStringLiteral("rId%1").arg(rid)))
+        ++rid;
+    const QString relId = QStringLiteral("rId%1").arg(rid);
+    pugi::xml_node rel = rels.child("Relationships").append_child("Relationship");
+    setAttr(rel, "Id", relId);
+    setAttr(rel, "Type", QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing"));
+    setAttr(rel, "Target", QLatin1Char('/') + part);
+    pugi::xml_node o = m_types.child("Types").append_child("Override");
+    setAttr(o, "PartName", QLatin1Char('/') + part);
+    setAttr(o, "ContentType", QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml"));
+    m_pkg.write(part, drawingXml);
+    m_pkg.write(relsPart, writePart(rels));
+    ws.setDrawingRelation(relId);
+    m_typesChanged = true;
+}
+
 void Workbook::requestFullCalculation()
 {
     pugi::xml_node calc = orderedChild(m_book.child("workbook"), "calcPr", kWorkbookOrder);

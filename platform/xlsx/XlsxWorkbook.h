@@ -44,6 +44,11 @@ public:
     void setPrintArea(int index, const QString &area);
     QString definedName(int index, const QString &name) const;
 
+    // Puts a drawing part (DrawingML, see XlsxDrawing.h) over a sheet that has none yet:
+    // the part, the sheet's relationship to it and its content type. Throws Error when the
+    // sheet already has a drawing.
+    void setDrawing(int index, const QByteArray &drawingXml);
+
     // Asks the spreadsheet program to calculate every formula when it opens the file.
     void requestFullCalculation();
 

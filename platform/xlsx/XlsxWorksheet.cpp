@@ -665,4 +665,23 @@ int Worksheet::pageBreakCount(bool rows) const
     return n;
 }
 
+QString Worksheet::drawingRelation() const
+{
+    for (pugi::xml_attribute a : root().child("drawing").attributes())
+        if (text(a.name()).endsWith(QLatin1String(":id")))
+            return text(a.value());
+    return QString();
+}
+
+void Worksheet::setDrawingRelation(const QString &relId)
+{
+    pugi::xml_node w = root();
+    if (!w.attribute("xmlns:r"))
+        w.append_attribute("xmlns:r") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    pugi::xml_node d = sheetChild("drawing");
+    d.remove_attributes();
+    setAttr(d, "r:id", relId);
+    touch();
+}
+
 } // namespace xlsx

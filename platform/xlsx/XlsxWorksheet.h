@@ -79,6 +79,11 @@ public:
     void addPageBreak(bool rows, int at);
     int pageBreakCount(bool rows) const;
 
+    // The drawing (shapes over the cells) of the sheet: the id of its relationship in the
+    // sheet's relationships part, empty when there is none. Workbook::setDrawing adds one.
+    QString drawingRelation() const;
+    void setDrawingRelation(const QString &relId);
+
 private:
     pugi::xml_node root() const { return m_doc.child("worksheet"); }
     pugi::xml_node sheetChild(const char *name);

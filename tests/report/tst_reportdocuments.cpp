@@ -1,13 +1,16 @@
 // The shipped templates (statement, certificate, analysis card) over data as long as the
 // database lets it be: every text fits its box, the analysis card shows every task, each
 // person's pages are numbered by themselves, and the RTF export keeps every object visible.
-// With OSTREL_KEEP_ARTIFACTS naming a folder, the PDF and RTF files are kept there to be
+// With OSTREL_KEEP_ARTIFACTS naming a folder, the PDF, RTF and .xlsx files are kept there to be
 // looked at.
 #include "MemoryData.h"
 #include "RtfShapes.h"
 #include "report/ReportEngine.h"
+#include "ReportXlsxCheck.h"
 #include "report/ReportExport.h"
 #include "support/TestEnv.h"
+#include "xlsx/XlsxText.h"
+#include "xlsx/XlsxXml.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +47,7 @@ void keep(const PreparedReport &r, const QString &base)
     QDir().mkpath(folder);
     ReportExport::Pdf(r, QDir(folder).filePath(base + QStringLiteral(".pdf")), base);
     ReportExport::Rtf(r, QDir(folder).filePath(base + QStringLiteral(".rtf")));
+    ReportExport::Xlsx(r, QDir(folder).filePath(base + QStringLiteral(".xlsx")), base);
 }
 
 // Words of Kazakh letters joined by blanks, exactly n characters; with spaces false a
@@ -258,6 +262,8 @@ private Q_SLOTS:
     void statementTextsFit();
     void rtfDrawsEveryObjectWhereThePdfDoes_data();
     void rtfDrawsEveryObjectWhereThePdfDoes();
+    void xlsxKeepsLinesFramesAndPages_data();
+    void xlsxKeepsLinesFramesAndPages();
 };
 
 void TestReportDocuments::certificateTextsFit_data()
@@ -514,6 +520,187 @@ void TestReportDocuments::rtfDrawsEveryObjectWhereThePdfDoes()
                     QFAIL(qPrintable(QStringLiteral("page %1: \"%2\" is hidden by a filled shape").arg(p + 1).arg(shapes[i].text)));
             }
     }
+}
+
+void TestReportDocuments::xlsxKeepsLinesFramesAndPages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("people");
+    QTest::newRow("certificate") << QStringLiteral("DataUser.fr3") << QStringLiteral("Анықтама / Справка") << 2;
+    QTest::newRow("statement") << QStringLiteral("Results.fr3") << QStringLiteral("Ведомость & тізімдеме") << 30;
+    QTest::newRow("analysis card, Kazakh") << QStringLiteral("Karta_kaz.fr3") << QStringLiteral("Талдау картасы") << 2;
+    QTest::newRow("analysis card, Russian") << QStringLiteral("Karta_rus.fr3") << QStringLiteral("Карта анализа") << 2;
+}
+
+// The .xlsx export of the shipped documents, read back as a spreadsheet program reads it:
+// every line and frame of every page is a cell border (or a shape) where the report draws
+// it, each page prints on a page of its own inside the report's margins, the sheet is named
+// after the title, which heads the printed pages, and dates stay marked as typed text.
+void TestReportDocuments::xlsxKeepsLinesFramesAndPages()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QFETCH(int, people);
+    const QStringList statementFields = {QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"), QStringLiteral("LEVELCODE"),
+                                         QStringLiteral("LEVELNAMEKAZ"), QStringLiteral("PROCESSDATE"), QStringLiteral("MAKETNUM"),
+                                         QStringLiteral("BALL1"), QStringLiteral("BALLPRO1"), QStringLiteral("BALL2"),
+                                         QStringLiteral("BALLPRO2"), QStringLiteral("BALL3"), QStringLiteral("BALLPRO3"),
+                                         QStringLiteral("BALLALL"), QStringLiteral("RECOMENDKAZ")};
+    QVector<QVariantList> rows;
+    for (int i = 0; i < people; ++i) {
+        const QString name = i % 3 == 1 ? longText(66) : QStringLiteral("Жумабаева");
+        if (file == QLatin1String("DataUser.fr3")) {
+            rows.push_back(certificateRow(name + QStringLiteral(" Алия"), QStringLiteral("Тест"), QStringLiteral("Қарапайым"),
+                                          QStringLiteral("Элементарный"), QStringLiteral("1")));
+        } else if (file == QLatin1String("Results.fr3")) {
+            rows.push_back({name, QStringLiteral("Алия"), QStringLiteral("A1"), QStringLiteral("Қарапайым"),
+                            QDateTime(QDate(2024, 12, 13), QTime(10, 30)), QStringLiteral("1"), 25, QStringLiteral("83.33%"), 60,
+                            QStringLiteral("85.71%"), 41, QStringLiteral("82.00%"), 126, QStringLiteral("B2 деңгейі")});
+        } else {
+            const Section sections[3] = {section(150, i), section(70, i + 1), section(100, i + 2)};
+            rows.push_back(cardRow(name, sections));
+        }
+    }
+    const QStringList fields = file == QLatin1String("DataUser.fr3") ? kCertificateFields
+                               : file == QLatin1String("Results.fr3") ? statementFields
+                                                                      : kCardFields;
+    const MemoryData data(fields, rows);
+    const PreparedReport r = prepareFile(file, data);
+    QVERIFY(r.pages.size() > 1);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.xlsx"));
+    ReportExport::Xlsx(r, out, title);
+    const QJsonObject back = ReadReportXlsx(out);
+    QVERIFY(!back.isEmpty());
+
+    // Name, header, footer and margins.
+    QCOMPARE(back.value(QStringLiteral("sheets")).toArray().at(0).toString(), xlsx::sheetNameFrom(title, QString()));
+    QCOMPARE(back.value(QStringLiteral("oddHeader")).toArray().at(1).toString(), QString(title).replace(QStringLiteral("&"), QStringLiteral("&&")));
+    QCOMPARE(back.value(QStringLiteral("oddFooter")).toArray().at(1).toString(), QStringLiteral("&P / &N"));
+    const QJsonObject margins = back.value(QStringLiteral("margins")).toObject();
+    QCOMPARE(qRound(margins.value(QStringLiteral("left")).toDouble() * 254), qRound(r.margins.left() * 10));
+    QCOMPARE(qRound(margins.value(QStringLiteral("right")).toDouble() * 254), qRound(r.margins.right() * 10));
+    QCOMPARE(qRound(margins.value(QStringLiteral("top")).toDouble() * 254), qRound(r.margins.top() * 10));
+    // The bottom one gives 2 mm to the page's last line.
+    QCOMPARE(qRound(margins.value(QStringLiteral("bottom")).toDouble() * 254), qRound(r.margins.bottom() * 10) - 20);
+
+    // The sheet's cell edges in report millimetres. Rows are as high as the report's: each
+    // page's rows run down from its first line. Columns are as the grid's own unit makes
+    // them: their widths are scaled to the span of the report's texts, lines and frames.
+    double left = 1e9, right = -1e9;
+    QVector<double> pageTop(r.pages.size(), 1e9);
+    for (int p = 0; p < r.pages.size(); ++p)
+        for (const PreparedItem &it : r.pages[p].items) {
+            if (it.kind == ReportObjectKind::Picture || (it.kind == ReportObjectKind::Text && it.text.isEmpty() && it.frame.isEmpty() && !it.fill.isValid()))
+                continue;
+            left = std::min(left, it.rect.left());
+            right = std::max(right, it.rect.right());
+            pageTop[p] = std::min(pageTop[p], it.rect.top());
+        }
+    const QJsonArray widths = back.value(QStringLiteral("widths")).toArray();
+    const QJsonArray heights = back.value(QStringLiteral("heights")).toArray();
+    double units = 0;
+    for (const QJsonValue &w : widths)
+        units += w.toDouble();
+    QVector<double> colEdge{left};
+    for (const QJsonValue &w : widths)
+        colEdge << colEdge.last() + w.toDouble() * (right - left) / units;
+    QList<int> breaks{0};
+    for (const QJsonValue &b : back.value(QStringLiteral("rowBreaks")).toArray())
+        breaks << b.toInt(); // the last row above the break
+    QCOMPARE(breaks.size(), int(r.pages.size()));
+    // Per page, the top of each of its rows (0-based rows) on that page.
+    QHash<int, double> rowTop;
+    QHash<int, int> pageOfRow;
+    const double printable = r.pageSize.height() - r.margins.top() - r.margins.bottom();
+    for (int p = 0; p < r.pages.size(); ++p) {
+        const int first = breaks[p], last = p + 1 < breaks.size() ? breaks[p + 1] : int(heights.size());
+        double y = pageTop[p];
+        for (int row = first; row < last; ++row) {
+            rowTop[row] = y;
+            pageOfRow[row] = p;
+            y += heights[row].toDouble() * 25.4 / 72;
+        }
+        // The page's rows fit the paper inside the margins: it prints on one page.
+        QVERIFY2(y - pageTop[p] <= printable + 0.5, qPrintable(QStringLiteral("page %1: %2 mm of rows in %3 mm").arg(p + 1).arg(y - pageTop[p]).arg(printable)));
+    }
+    rowTop[int(heights.size())] = 1e9;
+
+    const QJsonObject cells = back.value(QStringLiteral("cells")).toObject();
+    auto edgeAt = [](const QVector<double> &e, double v) {
+        int best = -1;
+        for (int i = 0; i < e.size(); ++i)
+            if (std::abs(e[i] - v) < 1.1 && (best < 0 || std::abs(e[i] - v) < std::abs(e[best] - v)))
+                best = i;
+        return best;
+    };
+    auto border = [&](int row, int col, const char *side) {
+        return !cells.value(xlsx::cellName(row + 1, col + 1)).toObject().value(QLatin1String(side)).toString().isEmpty();
+    };
+    const QJsonArray shapes = back.value(QStringLiteral("shapes")).toArray();
+    int lines = 0;
+    for (int p = 0; p < r.pages.size(); ++p) {
+        QVector<double> rowEdge; // the page's row edges
+        QVector<int> rowIndex;
+        for (auto it = rowTop.begin(); it != rowTop.end(); ++it)
+            if (pageOfRow.value(it.key(), -1) == p)
+                rowIndex << it.key();
+        std::sort(rowIndex.begin(), rowIndex.end());
+        for (int row : rowIndex)
+            rowEdge << rowTop[row];
+        rowEdge << rowTop[rowIndex.last()] + heights[rowIndex.last()].toDouble() * 25.4 / 72;
+        for (const PreparedItem &it : r.pages[p].items) {
+            if (it.kind != ReportObjectKind::Line && it.kind != ReportObjectKind::Rect)
+                continue;
+            struct Side { bool horizontal; double at, from, to; };
+            QVector<Side> sides;
+            if (it.kind == ReportObjectKind::Line)
+                sides << Side{it.rect.height() < 0.01, it.rect.height() < 0.01 ? it.rect.top() : it.rect.left(),
+                              it.rect.height() < 0.01 ? it.rect.left() : it.rect.top(), it.rect.height() < 0.01 ? it.rect.right() : it.rect.bottom()};
+            else
+                sides << Side{true, it.rect.top(), it.rect.left(), it.rect.right()} << Side{true, it.rect.bottom(), it.rect.left(), it.rect.right()}
+                      << Side{false, it.rect.left(), it.rect.top(), it.rect.bottom()} << Side{false, it.rect.right(), it.rect.top(), it.rect.bottom()};
+            for (const Side &s : sides) {
+                ++lines;
+                const QString where = QStringLiteral("page %1: %2 line at %3 from %4 to %5").arg(p + 1).arg(s.horizontal ? "a level" : "an upright").arg(s.at).arg(s.from).arg(s.to);
+                const int e = edgeAt(s.horizontal ? rowEdge : colEdge, s.at);
+                QVERIFY2(e >= 0, qPrintable(where + QStringLiteral(": no cell edge there")));
+                // Every cell along it has the border on that edge, on one side or the other.
+                const QVector<double> &along = s.horizontal ? colEdge : rowEdge;
+                bool drawn = true;
+                for (int i = 0; i + 1 < along.size(); ++i) {
+                    const double mid = (along[i] + along[i + 1]) / 2;
+                    if (mid < s.from || mid > s.to)
+                        continue;
+                    const int row = s.horizontal ? rowIndex.value(0) + e : rowIndex.value(0) + i;
+                    const int col = s.horizontal ? i : e;
+                    const bool here = s.horizontal ? ((e < rowIndex.size() && border(row, col, "top")) || (e > 0 && border(row - 1, col, "bottom")))
+                                                   : ((e + 1 < colEdge.size() && border(row, col, "left")) || (e > 0 && border(row, col - 1, "right")));
+                    drawn = drawn && here;
+                }
+                bool shaped = false;
+                for (const QJsonValue &v : shapes) {
+                    const QJsonArray f = v.toObject().value(QStringLiteral("from")).toArray(), t = v.toObject().value(QStringLiteral("to")).toArray();
+                    shaped = shaped || (s.horizontal ? f[2].toInt() == rowIndex.value(0) + e && t[2].toInt() == f[2].toInt()
+                                                     : f[0].toInt() == e && t[0].toInt() == e);
+                }
+                QVERIFY2(drawn || shaped, qPrintable(where + QStringLiteral(": not drawn")));
+            }
+        }
+    }
+    QVERIFY(lines > 0);
+
+    // Dates are texts the program would read as dates: they keep the typed-text mark.
+    int dates = 0;
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        const QJsonObject c = it.value().toObject();
+        if (c.value(QStringLiteral("value")).toString().contains(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}( \\d\\d:\\d\\d)?$")))) {
+            QVERIFY2(c.value(QStringLiteral("quotePrefix")).toBool(), qPrintable(it.key()));
+            ++dates;
+        }
+    }
+    QVERIFY(dates > 0);
 }
 
 int main(int argc, char **argv)

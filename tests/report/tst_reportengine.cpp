@@ -2,6 +2,7 @@
 // and the exports read back (PDF as text, JPEG pictures, RTF, printing to a PDF printer).
 #include "MemoryData.h"
 #include "PythonCheck.h"
+#include "ReportXlsxCheck.h"
 #include "report/ReportEngine.h"
 #include "report/ReportExport.h"
 #include "richtext/RtfReader.h"
@@ -93,6 +94,9 @@ private Q_SLOTS:
     void xlsxKeepsTextsAsText_data();
     void xlsxBreaksBeforeEachPage();
     void xlsxKeepsTextsAsText();
+    void xlsxSheetNameAndHeaderFromTitle_data();
+    void xlsxSheetNameAndHeaderFromTitle();
+    void xlsxDrawsWhatNoBorderCan();
     void printsTheChosenPages();
     void failedExportLeavesNoFile();
 };
@@ -478,18 +482,33 @@ void TestReportEngine::xlsxHoldsTheTable()
 }
 
 // Names come from people and foreign files: in the workbook they stay the texts they are,
-// never a formula or a number, while the report's own numbers stay numbers.
+// never a formula or a number, while the report's own numbers stay numbers. A text that the
+// spreadsheet program would take for something else when typed again (a formula, a number,
+// a date, a Boolean) carries the typed-text mark, so that editing the cell keeps it text.
 void TestReportEngine::xlsxKeepsTextsAsText_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"=1+", "=HYPERLINK(\"http://x\",\"y\")", "+7 701", "-1", "@SUM(A1)", "007", "1,5",
-                             "850101300123", "'quoted", "Әлия"})
-        QTest::newRow(name) << QString::fromUtf8(name);
+    QTest::addColumn<bool>("marked");
+    const struct
+    {
+        const char *text;
+        bool marked;
+    } cases[] = {{"=1+", true}, {"=HYPERLINK(\"http://x\",\"y\")", true}, {"+7 701", true}, {"-1", true},
+                 {"@SUM(A1)", true}, {"007", true}, {"1,5", true}, {"850101300123", true}, {"'quoted", true},
+                 {"12.05.2015", true}, {"2015-05-12", true}, {"1/2", true}, {"12.05.2015 10:30", true}, {"12:30", true},
+                 {"5 мая 2015", true}, {"May 5", true}, {"1E5", true}, {"1 000", true}, {"(5)", true}, {"$5", true},
+                 {"5 ₸", true}, {"83.33%", true}, {"TRUE", true}, {"false", true}, {"ИСТИНА", true}, {"Ложь", true},
+                 {"#N/A", true}, {"#DIV/0!", true}, {"\t=1+1", true}, {" 007 ", true}, {"\n12.05.2015", true},
+                 {"Әлия", false}, {"Иванов И.И.", false}, {"A1", false}, {"B2 деңгейі", false}, {"Март", false},
+                 {"25 балл (83.33%)", false}, {"1-й курс", false}, {"O'Brien", false}, {"Velmora", false}};
+    for (const auto &c : cases)
+        QTest::newRow(c.text) << QString::fromUtf8(c.text) << c.marked;
 }
 
 void TestReportEngine::xlsxKeepsTextsAsText()
 {
     QFETCH(QString, name);
+    QFETCH(bool, marked);
     QTemporaryDir dir;
     const MemoryData data({QStringLiteral("NAME"), QStringLiteral("SCORE")}, {{name, 42}});
     const QString cells = QStringLiteral(R"(<text left="0" top="0" width="40" height="6">[frxDBDataset1.NAME]</text>)"
@@ -501,8 +520,108 @@ void TestReportEngine::xlsxKeepsTextsAsText()
     const QJsonObject a1 = back.value(QStringLiteral("A1")).toObject(), b1 = back.value(QStringLiteral("B1")).toObject();
     QCOMPARE(a1.value(QStringLiteral("dataType")).toString(), QStringLiteral("s"));
     QCOMPARE(a1.value(QStringLiteral("value")).toString(), name);
+    QCOMPARE(a1.value(QStringLiteral("quotePrefix")).toBool(), marked);
     QCOMPARE(b1.value(QStringLiteral("dataType")).toString(), QStringLiteral("n"));
     QCOMPARE(b1.value(QStringLiteral("value")).toDouble(), 42.0);
+    QVERIFY(!b1.value(QStringLiteral("quotePrefix")).toBool());
+}
+
+// The title names the sheet, as far as a sheet name can hold it, and heads every printed
+// page; the page footer numbers the pages.
+void TestReportEngine::xlsxSheetNameAndHeaderFromTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("plain") << QStringLiteral("Анықтама") << QStringLiteral("Анықтама") << QStringLiteral("Анықтама");
+    QTest::newRow("ampersand") << QStringLiteral("Сұрақтар & жауаптар") << QStringLiteral("Сұрақтар & жауаптар")
+                               << QStringLiteral("Сұрақтар && жауаптар");
+    QTest::newRow("forbidden characters") << QStringLiteral("Карта [1]: 5/6 * ? \\ x") << QStringLiteral("Карта 1 5 6 x")
+                                          << QStringLiteral("Карта [1]: 5/6 * ? \\ x");
+    QTest::newRow("apostrophes at the ends") << QStringLiteral("'Ведомость'") << QStringLiteral("Ведомость")
+                                             << QStringLiteral("'Ведомость'");
+    QTest::newRow("too long") << QStringLiteral("Тестілеу нәтижелерінің тізімдемесі 2015") << QStringLiteral("Тестілеу нәтижелерінің")
+                              << QStringLiteral("Тестілеу нәтижелерінің тізімдемесі 2015");
+    QTest::newRow("one long word") << QStringLiteral("Тестілеунәтижелерініңтізімдемесі") << QStringLiteral("Тестілеунәтижелерініңтізімдемес")
+                                   << QStringLiteral("Тестілеунәтижелерініңтізімдемесі");
+    QTest::newRow("blank") << QStringLiteral(" ' ") << QStringLiteral("Sheet1") << QStringLiteral("'");
+}
+
+void TestReportEngine::xlsxSheetNameAndHeaderFromTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, sheet);
+    QFETCH(QString, header);
+    QTemporaryDir dir;
+    const MemoryData data = NumberedRows(1);
+    const PreparedReport r = prepare(templateXml(dataBand(6, text(QStringLiteral("[frxDBDataset1.NAME]")))), &data);
+    const QString file = dir.filePath(QStringLiteral("titled.xlsx"));
+    ReportExport::Xlsx(r, file, title);
+    const QJsonObject back = ReadReportXlsx(file);
+    QCOMPARE(back.value(QStringLiteral("sheets")).toArray(), QJsonArray{sheet});
+    QCOMPARE(back.value(QStringLiteral("oddHeader")).toArray().at(1).toString(), header);
+    QCOMPARE(back.value(QStringLiteral("oddFooter")).toArray().at(1).toString(), QStringLiteral("&P / &N"));
+    // The page margins are the report's, in inches.
+    const QJsonObject m = back.value(QStringLiteral("margins")).toObject();
+    for (const char *side : {"left", "right", "top"})
+        QCOMPARE(qRound(m.value(QLatin1String(side)).toDouble() * 25.4 * 1000), 10000);
+    QCOMPARE(qRound(m.value(QStringLiteral("bottom")).toDouble() * 25.4 * 1000), 8000); // 2 mm for the last line
+}
+
+// A line through a merged text and a slanted line cannot be cell borders: they are shapes
+// over the cells, at their places; a frame around cells is their border.
+void TestReportEngine::xlsxDrawsWhatNoBorderCan()
+{
+    QTemporaryDir dir;
+    const MemoryData data = NumberedRows(1);
+    const QString objects = QStringLiteral(R"(<text left="0" top="0" width="60" height="10">[frxDBDataset1.NAME]</text>)"
+                                           R"(<line left="30" top="0" width="0" height="10" lineWidth="0.5"/>)"
+                                           R"(<line left="0" top="12" width="60" height="16"/>)"
+                                           R"(<rect left="0" top="22" width="60" height="10" lineWidth="0.8"/>)"
+                                           R"(<text left="0" top="22" width="60" height="10">Қорытынды</text>)");
+    const PreparedReport r = prepare(templateXml(dataBand(40, objects)), &data);
+    const QString file = dir.filePath(QStringLiteral("shapes.xlsx"));
+    ReportExport::Xlsx(r, file);
+    const QJsonObject back = ReadReportXlsx(file);
+    QCOMPARE(back.value(QStringLiteral("drawing")).toString(), QStringLiteral("xl/drawings/drawing1.xml"));
+    QVERIFY(back.value(QStringLiteral("relType")).toString().endsWith(QLatin1String("/relationships/drawing")));
+    QCOMPARE(back.value(QStringLiteral("contentType")).toString(), QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml"));
+    QVERIFY(back.value(QStringLiteral("inPackage")).toBool());
+    const QJsonArray shapes = back.value(QStringLiteral("shapes")).toArray();
+    QCOMPARE(shapes.size(), 2);
+    for (const QJsonValue &v : shapes) {
+        const QJsonObject s = v.toObject();
+        QCOMPARE(s.value(QStringLiteral("anchor")).toString(), QStringLiteral("twoCellAnchor"));
+        QCOMPARE(s.value(QStringLiteral("element")).toString(), QStringLiteral("sp"));
+        QCOMPARE(s.value(QStringLiteral("geometry")).toString(), QStringLiteral("line"));
+    }
+    // The upright line runs down the name's cell, from its top to its bottom; the slanted one
+    // from the left edge to the right one.
+    const bool uprightFirst = shapes[0].toObject().value(QStringLiteral("width")).toInt() == 18000;
+    const QJsonObject upright = shapes[uprightFirst ? 0 : 1].toObject(), slanted = shapes[uprightFirst ? 1 : 0].toObject();
+    QCOMPARE(upright.value(QStringLiteral("width")).toInt(), 18000); // 0.5 mm
+    const QJsonArray upFrom = upright.value(QStringLiteral("from")).toArray();
+    const QJsonArray upTo = upright.value(QStringLiteral("to")).toArray();
+    QCOMPARE(upFrom[0].toInt(), upTo[0].toInt());
+    QCOMPARE(upFrom[1].toInt(), upTo[1].toInt());
+    QVERIFY(upFrom[1].toInt() > 0 || upFrom[0].toInt() > 0);
+    QCOMPARE(upFrom[2].toInt(), 0);
+    QCOMPARE(upTo[2].toInt(), 1);
+    const QJsonArray slantFrom = slanted.value(QStringLiteral("from")).toArray();
+    const QJsonArray slantTo = slanted.value(QStringLiteral("to")).toArray();
+    QCOMPARE(slantFrom[0].toInt(), 0);
+    QVERIFY(slantTo[0].toInt() > slantFrom[0].toInt());
+    QVERIFY(slantTo[2].toInt() > slantFrom[2].toInt());
+    // The frame is the thick border of the text it encloses.
+    const QJsonObject cells = back.value(QStringLiteral("cells")).toObject();
+    QString framed;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.value().toObject().value(QStringLiteral("value")).toString() == QStringLiteral("Қорытынды"))
+            framed = it.key();
+    QVERIFY(!framed.isEmpty());
+    const QJsonObject f = cells.value(framed).toObject();
+    for (const char *side : {"left", "top", "bottom"})
+        QCOMPARE(f.value(QLatin1String(side)).toString(), QStringLiteral("thick"));
 }
 
 // Printed, each page of the report starts a page of its own with its first line, so the

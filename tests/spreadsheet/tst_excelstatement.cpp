@@ -204,12 +204,14 @@ void TestExcelStatement::filledStatement()
 }
 
 // Names come from people and from foreign files; in the statement each stays the text it
-// is, never a formula, a link or a number. Ordinary long names are whole in their cells.
+// is, never a formula, a link, a number, a date or a Boolean. Ordinary long names are whole
+// in their cells.
 void TestExcelStatement::namesStayText()
 {
     const QStringList names = {QStringLiteral("=1+"), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("+7 701"),
                                QStringLiteral("-1"), QStringLiteral("@SUM(A1)"), QStringLiteral("007"), QStringLiteral("1,5"),
-                               QStringLiteral("'quoted"), QStringLiteral("Нұрмұхамбетова-Сейітқазиева"),
+                               QStringLiteral("'quoted"), QStringLiteral("12.05.2015"), QStringLiteral("TRUE"),
+                               QStringLiteral("1E5"), QStringLiteral("Нұрмұхамбетова-Сейітқазиева"),
                                QStringLiteral("Константинопольская")};
     QList<std::pair<QString, QString>> people;
     for (int i = 0; i < names.size(); ++i)
@@ -225,6 +227,8 @@ void TestExcelStatement::namesStayText()
         const QJsonObject b = cells.value(QStringLiteral("B%1").arg(r)).toObject();
         QCOMPARE(b.value(QStringLiteral("dataType")).toString(), QStringLiteral("s"));
         written << b.value(QStringLiteral("value")).toString();
+        // Every name carries the typed-text mark, whatever it looks like.
+        QVERIFY(b.value(QStringLiteral("quotePrefix")).toBool());
         const QJsonObject c = cells.value(QStringLiteral("C%1").arg(r)).toObject();
         QCOMPARE(c.value(QStringLiteral("dataType")).toString(), QStringLiteral("s"));
         QVERIFY(names.contains(c.value(QStringLiteral("value")).toString()) || c.value(QStringLiteral("value")).toString() == QStringLiteral("Александра"));
