@@ -293,6 +293,8 @@ bool RichView::LoadRTF(const QByteArray &rtf)
         for (const RtfRun &run : p.runs) {
             if (run.isPicture())
                 appendPicture(run, first, paraNo);
+            else if (!first && joinsLastRun())
+                appendText(run.text, m_items.last().styleNo, false, paraNo);   // its style is not looked up
             else
                 appendText(run.text, m_style.findOrAddTextStyle(run.style), first, paraNo);
             first = false;
@@ -592,6 +594,12 @@ bool RichView::runsFull() const
     return n >= MaxParagraphRuns;
 }
 
+// Whether text appended to the last paragraph goes into its last run, past the bounds of runs.
+bool RichView::joinsLastRun() const
+{
+    return !m_items.isEmpty() && m_items.last().isText() && !m_items.last().text.isEmpty() && runsFull();
+}
+
 void RichView::appendText(const QString &text, int styleNo, bool newParagraph, int paraNo)
 {
     m_style.textStyle(styleNo);   // throws for a style that is not in the sheet
@@ -624,7 +632,7 @@ void RichView::appendText(const QString &text, int styleNo, bool newParagraph, i
         last.styleNo = styleNo;
         return;
     }
-    if (last.isText() && last.styleNo != styleNo && runsFull()) {
+    if (joinsLastRun()) {
         m_end.insertText(it.documentText(), charFormat(last.styleNo));
         for (const int at : std::as_const(it.breaks))
             last.breaks.append(int(last.text.size()) + at);

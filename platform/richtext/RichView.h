@@ -43,7 +43,7 @@ public:
 
     // Changes of text style inside paragraphs that a document may have: the text layout's cost
     // grows with the square of the runs of a paragraph. Past either bound, text appended to a
-    // paragraph continues in the style of the paragraph's last run.
+    // paragraph continues in the paragraph's last run, in its style.
     static constexpr int MaxParagraphRuns = 128;
     static constexpr int MaxDocumentRuns = 2048;
     // The longest run of characters without a break opportunity the document holds. A
@@ -129,6 +129,7 @@ private:
     void appendPicture(const RtfRun &run, bool newParagraph, int paraNo);
     void startParagraph(int paraNo, int styleNo);
     bool runsFull() const;
+    bool joinsLastRun() const;
     const QTextCharFormat &charFormat(int styleNo);
     void invalidateFormats();
     QList<int> insertedBreaks(const QString &text);

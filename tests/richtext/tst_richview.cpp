@@ -742,6 +742,11 @@ void TstRichView::stylesAndRunsBounded()
     QCOMPARE(v.plainText().count(QLatin1Char('x')), 6552);
     QCOMPARE(v.plainText().count(QLatin1Char('y')), 100);
     QCOMPARE(v.plainText().count(QLatin1Char('z')), 300);
+    // The items of a paragraph: its runs, and the text past them in its last run.
+    for (int i = 0, inParagraph = 0; i < v.LineCount(); ++i) {
+        inParagraph = v.item(i).paraStart ? 1 : inParagraph + 1;
+        QVERIFY2(inParagraph <= RichView::MaxParagraphRuns + 1, qPrintable(QString::number(inParagraph)));
+    }
 
     const RichStyleSheet &sheet = v.richStyle();
     QVERIFY(sheet.textStyleCount() <= RichStyleSheet::MaxTextStyles);
