@@ -50,7 +50,7 @@ public:
     // break opportunity is taken to follow only a white space that allows a break (not a
     // no-break space) or a zero-width space, across text items and pictures, which is never
     // more than the line breaker allows.
-    static constexpr int MaxUnbrokenRun = 100;
+    static constexpr int MaxUnbrokenRun = 200;
 
     // The style sheet. Replacing it clears the document.
     const RichStyleSheet &richStyle() const { return m_style; }
