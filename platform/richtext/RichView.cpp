@@ -290,13 +290,20 @@ bool RichView::LoadRTF(const QByteArray &rtf)
             continue;
         }
         bool first = true;
-        for (const RtfRun &run : p.runs) {
-            if (run.isPicture())
+        for (qsizetype r = 0; r < p.runs.size(); ++r) {
+            const RtfRun &run = p.runs.at(r);
+            if (run.isPicture()) {
                 appendPicture(run, first, paraNo);
-            else if (!first && joinsLastRun())
-                appendText(run.text, m_items.last().styleNo, false, paraNo);   // its style is not looked up
-            else
+            } else if (!first && joinsLastRun()) {
+                // The text runs up to the next picture join the last run at once; their styles
+                // are not looked up.
+                QString joined = run.text;
+                for (; r + 1 < p.runs.size() && !p.runs.at(r + 1).isPicture(); ++r)
+                    joined += p.runs.at(r + 1).text;
+                appendText(joined, m_items.last().styleNo, false, paraNo);
+            } else {
                 appendText(run.text, m_style.findOrAddTextStyle(run.style), first, paraNo);
+            }
             first = false;
         }
     }
