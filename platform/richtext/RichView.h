@@ -46,10 +46,10 @@ public:
     // paragraph continues in the paragraph's last run, in its style.
     static constexpr int MaxParagraphRuns = 128;
     static constexpr int MaxDocumentRuns = 2048;
-    // The longest run of characters without a break opportunity the document holds. A
-    // break opportunity is taken to follow only a white space that allows a break (not a
-    // no-break space) or a zero-width space, across text items and pictures, which is never
-    // more than the line breaker allows.
+    // The longest run of characters without a break opportunity the document holds. The view
+    // takes a break opportunity to follow only white space that allows a break (not a no-break
+    // space) and a zero-width space, and counts across text items and pictures; the line
+    // breaker finds at least those opportunities, so its runs are never longer.
     static constexpr int MaxUnbrokenRun = 200;
 
     // The style sheet. Replacing it clears the document.
