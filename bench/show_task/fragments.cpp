@@ -1,5 +1,5 @@
 // Writes the RTF fragments that bench/show_task/fragments.sh shows through bench_show_task: the
-// large pictures and the many text styles a variant's task may carry.
+// large pictures, the many text styles and the long words a variant's task may carry.
 // Usage: bench_show_task_fragments FOLDER
 #include <QBuffer>
 #include <QDir>
@@ -117,6 +117,7 @@ int main(int argc, char **argv)
         sizesBold += "\\fs" + QByteArray::number(hp) + " x\\b x\\b0 ";
     }
     const QByteArray jpeg = encoded(photo(), "jpeg", 40);
+    const QByteArray word(50000, 'x');
 
     const bool ok = write(dir, "bitmap.rtf", document("Picture: " + pict(bit, "pngblip", false) + " end."))
         && write(dir, "bitmap-hex.rtf", document(pict(bit, "pngblip", true)))
@@ -125,7 +126,8 @@ int main(int argc, char **argv)
         && write(dir, "bitmap14-distinct.rtf", document(distinct))
         && write(dir, "sizes.rtf", document(sizes))
         && write(dir, "sizes-bold.rtf", document(sizesBold))
-        && write(dir, "photo.rtf", document(pict(jpeg, "jpegblip", true)));
+        && write(dir, "photo.rtf", document(pict(jpeg, "jpegblip", true)))
+        && write(dir, "word.rtf", document(word));
     std::printf("photo JPEG: %lld bytes\n", (long long)jpeg.size());
     return ok ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Makes the fragments with large pictures and many text styles (bench_show_task_fragments) and
-# shows each through the test window with bench_show_task, as a material or as every task's
-# question: the time of the first display (the window's opening), of later displays, and the
-# peak resident memory. The fragments are generated, not kept: a few hundred kilobytes.
+# Makes the fragments with large pictures, many text styles and a long word
+# (bench_show_task_fragments) and shows each through the test window with bench_show_task, as a
+# material or as every task's question: the time of the first display (the window's opening), of
+# later displays, and the peak resident memory. The fragments are generated, not kept: a few
+# hundred kilobytes.
 # Usage: [SKIP=N] bench/show_task/fragments.sh [build folder] [runs] [seconds per case]
 # The build folder defaults to build-rel; a case that runs longer than the given seconds
 # (default 300) is stopped and reported as such.
@@ -45,3 +46,4 @@ run_case "14 different 1-bit PNGs as material" --material "$dir/bitmap14-distinc
 run_case "\\fs1 x .. \\fs3276 x as material" --material "$dir/sizes.rtf"
 run_case "the same with bold toggles as material" --material "$dir/sizes-bold.rtf"
 run_case "12-megapixel JPEG photo as material" --material "$dir/photo.rtf"
+run_case "one 50,000-letter word as material" --material "$dir/word.rtf"

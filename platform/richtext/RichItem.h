@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -7,6 +8,10 @@
 // Items follow each other in paragraphs; the first item of a paragraph has paraStart set,
 // and every item of a paragraph carries the paragraph's style number. An empty paragraph
 // is one empty text item.
+//
+// The text document may hold a text item's text with zero-width spaces (U+200B) the view
+// inserted to break a long run without a break opportunity (RichView::MaxUnbrokenRun); they are
+// not part of the text, which is what the fragment holds.
 struct RichItem
 {
     enum class Kind { Text, Picture };
@@ -19,8 +24,28 @@ struct RichItem
     QImage picture;        // picture items
     QSize pictureSize;     // display size in pixels
     QString resourceName;  // the picture's name in the text document
+    QList<int> breaks;     // text items: offsets in text, in order, before which the document
+                           // holds an inserted U+200B
 
     bool isText() const { return kind == Kind::Text; }
-    // Characters the item takes in the text document.
+    // Characters of the item's content, the offsets of the selection operations count them.
     int length() const { return isText() ? int(text.size()) : 1; }
+    // Characters the item takes in the text document: its content and the inserted breaks.
+    int docLength() const { return isText() ? int(text.size() + breaks.size()) : 1; }
+    // A text item's text as the document holds it.
+    QString documentText() const
+    {
+        if (breaks.isEmpty())
+            return text;
+        QString out;
+        out.reserve(docLength());
+        qsizetype from = 0;
+        for (const int at : breaks) {
+            out += QStringView(text).mid(from, at - from);
+            out += QChar(0x200B);
+            from = at;
+        }
+        out += QStringView(text).mid(from);
+        return out;
+    }
 };

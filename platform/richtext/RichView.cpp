@@ -3,12 +3,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QIODevice>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QTextObjectInterface>
 #include <QUrl>
@@ -51,6 +53,39 @@ QString readable(QString s)
     s.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
     s.remove(QChar(QChar::ObjectReplacementCharacter));
     return s;
+}
+
+constexpr char16_t kInsertedBreak = 0x200B;
+
+// Whether a line may break after the character as the line breaker sees it: after white space
+// other than a no-break space, and after a zero-width space.
+bool breaksAfter(QChar c)
+{
+    return c.unicode() == kInsertedBreak || (c.isSpace() && c.decompositionTag() != QChar::NoBreak);
+}
+
+// Removes the characters [from, to) of a text item as the document holds them (its text and
+// the inserted breaks) from the item.
+void cutDocumentRange(RichItem &it, int from, int to)
+{
+    QString text;
+    QList<int> breaks;
+    text.reserve(it.text.size());
+    int doc = 0;
+    qsizetype next = 0;   // the next inserted break
+    const auto kept = [&] { return doc < from || doc >= to; };
+    for (qsizetype i = 0; i <= it.text.size(); ++i) {
+        for (; next < it.breaks.size() && it.breaks.at(next) == i; ++next, ++doc)
+            if (kept())
+                breaks.append(int(text.size()));
+        if (i == it.text.size())
+            break;
+        if (kept())
+            text += it.text.at(i);
+        ++doc;
+    }
+    it.text = text;
+    it.breaks = breaks;
 }
 
 // A format property of a picture that stands as a plain frame.
@@ -177,6 +212,7 @@ void RichView::Clear()
     m_pictures.clear();
     m_pictureNames.clear();
     m_runsAdded = 0;
+    m_unbroken = 0;
     m_selectionPending = false;
 }
 
@@ -254,11 +290,20 @@ bool RichView::LoadRTF(const QByteArray &rtf)
             continue;
         }
         bool first = true;
-        for (const RtfRun &run : p.runs) {
-            if (run.isPicture())
+        for (qsizetype r = 0; r < p.runs.size(); ++r) {
+            const RtfRun &run = p.runs.at(r);
+            if (run.isPicture()) {
                 appendPicture(run, first, paraNo);
-            else
+            } else if (!first && joinsLastRun()) {
+                // The text runs up to the next picture join the last run at once; their styles
+                // are not looked up.
+                QString joined = run.text;
+                for (; r + 1 < p.runs.size() && !p.runs.at(r + 1).isPicture(); ++r)
+                    joined += p.runs.at(r + 1).text;
+                appendText(joined, m_items.last().styleNo, false, paraNo);
+            } else {
                 appendText(run.text, m_style.findOrAddTextStyle(run.style), first, paraNo);
+            }
             first = false;
         }
     }
@@ -315,7 +360,63 @@ void RichView::SetSelectionBounds(int startItem, int startOffs, int endItem, int
 
 QString RichView::GetSelText() const
 {
-    return readable(m_selection.selectedText());
+    return readable(withoutInserted(m_selection.selectedText(), m_selection.selectionStart()));
+}
+
+QMimeData *RichView::createMimeDataFromSelection() const
+{
+    const QTextCursor c = textCursor();
+    const QList<int> inserted = insertedPositions(c.selectionStart(), c.selectionEnd());
+    if (inserted.isEmpty())
+        return QTextEdit::createMimeDataFromSelection();
+    QTextDocument copy;
+    QTextCursor edit(&copy);
+    edit.insertFragment(c.selection());
+    for (qsizetype i = inserted.size() - 1; i >= 0; --i) {
+        edit.setPosition(inserted.at(i) - c.selectionStart());
+        edit.deleteChar();
+    }
+    const QTextDocumentFragment clean(&copy);
+    auto *data = new QMimeData;
+    data->setText(clean.toPlainText());
+    data->setHtml(clean.toHtml());
+    return data;
+}
+
+QList<int> RichView::insertedPositions(int from, int to) const
+{
+    QList<int> out;
+    if (from >= to)
+        return out;
+    int pos = 0;
+    for (int i = 0; i < m_items.size() && pos < to; ++i) {
+        const RichItem &it = m_items.at(i);
+        if (i > 0 && it.paraStart)
+            ++pos;
+        for (qsizetype k = 0; k < it.breaks.size(); ++k) {
+            const int at = pos + it.breaks.at(k) + int(k);
+            if (at >= from && at < to)
+                out.append(at);
+        }
+        pos += it.docLength();
+    }
+    return out;
+}
+
+QString RichView::withoutInserted(const QString &docText, int from) const
+{
+    const QList<int> inserted = insertedPositions(from, from + int(docText.size()));
+    if (inserted.isEmpty())
+        return docText;
+    QString out;
+    out.reserve(docText.size() - inserted.size());
+    qsizetype start = 0;
+    for (const int at : inserted) {
+        out += QStringView(docText).mid(start, at - from - start);
+        start = at - from + 1;
+    }
+    out += QStringView(docText).mid(start);
+    return out;
 }
 
 void RichView::ScrollTo(int y)
@@ -389,11 +490,11 @@ bool RichView::deleteSelected()
         if (i > 0 && it.paraStart && breakPos >= a && breakPos < b)
             it.paraStart = false;
         const int from = std::max(a, s);
-        const int to = std::min(b, s + it.length());
+        const int to = std::min(b, s + it.docLength());
         bool removed = false;
         if (from < to) {
             if (it.isText())
-                it.text.remove(from - s, to - from);
+                cutDocumentRange(it, from - s, to - s);
             else
                 removed = true;
         }
@@ -445,6 +546,7 @@ bool RichView::deleteSelected()
         c.setPosition(a);
         c.setBlockFormat(m_style.paraStyle(mergedParaNo).blockFormat());
     }
+    recountUnbroken();
     return true;
 }
 
@@ -457,7 +559,7 @@ QVector<int> RichView::itemStarts() const
         if (i > 0 && it.paraStart)
             ++pos;   // the paragraph break
         starts[i] = pos;
-        pos += it.length();
+        pos += it.docLength();
     }
     return starts;
 }
@@ -465,12 +567,17 @@ QVector<int> RichView::itemStarts() const
 int RichView::docPosition(const QVector<int> &starts, int itemIndex, int offset) const
 {
     const RichItem &it = m_items.at(itemIndex);
-    const int inside = it.isText() ? std::clamp(offset - 1, 0, it.length()) : std::clamp(offset, 0, 1);
-    return starts.at(itemIndex) + inside;
+    if (!it.isText())
+        return starts.at(itemIndex) + std::clamp(offset, 0, 1);
+    // An inserted break before the character at the offset lies after the position.
+    const int inside = std::clamp(offset - 1, 0, it.length());
+    const auto breaksBefore = std::lower_bound(it.breaks.cbegin(), it.breaks.cend(), inside) - it.breaks.cbegin();
+    return starts.at(itemIndex) + inside + int(breaksBefore);
 }
 
 void RichView::startParagraph(int paraNo, int styleNo)
 {
+    m_unbroken = 0;
     m_end.movePosition(QTextCursor::End);
     const QTextBlockFormat block = m_style.paraStyle(paraNo).blockFormat();
     if (m_items.isEmpty()) {
@@ -494,19 +601,26 @@ bool RichView::runsFull() const
     return n >= MaxParagraphRuns;
 }
 
+// Whether text appended to the last paragraph goes into its last run, past the bounds of runs.
+bool RichView::joinsLastRun() const
+{
+    return !m_items.isEmpty() && m_items.last().isText() && !m_items.last().text.isEmpty() && runsFull();
+}
+
 void RichView::appendText(const QString &text, int styleNo, bool newParagraph, int paraNo)
 {
     m_style.textStyle(styleNo);   // throws for a style that is not in the sheet
     m_style.paraStyle(paraNo);
     const QString t = itemText(text);
     const OwnChange own(m_ownChange);
+    RichItem it;
+    it.text = t;
+    it.styleNo = styleNo;
     if (newParagraph || m_items.isEmpty()) {
         startParagraph(paraNo, styleNo);
+        it.breaks = insertedBreaks(t);
         if (!t.isEmpty())
-            m_end.insertText(t, charFormat(styleNo));
-        RichItem it;
-        it.text = t;
-        it.styleNo = styleNo;
+            m_end.insertText(it.documentText(), charFormat(styleNo));
         it.paraNo = paraNo;
         it.paraStart = true;
         m_items.append(it);
@@ -514,25 +628,26 @@ void RichView::appendText(const QString &text, int styleNo, bool newParagraph, i
     }
     if (t.isEmpty())
         return;
+    it.breaks = insertedBreaks(t);
     m_end.movePosition(QTextCursor::End);
     RichItem &last = m_items.last();
     if (last.isText() && last.text.isEmpty()) {
         // The text fills an empty paragraph.
-        m_end.insertText(t, charFormat(styleNo));
+        m_end.insertText(it.documentText(), charFormat(styleNo));
         last.text = t;
+        last.breaks = it.breaks;
         last.styleNo = styleNo;
         return;
     }
-    if (last.isText() && last.styleNo != styleNo && runsFull()) {
-        m_end.insertText(t, charFormat(last.styleNo));
+    if (joinsLastRun()) {
+        m_end.insertText(it.documentText(), charFormat(last.styleNo));
+        for (const int at : std::as_const(it.breaks))
+            last.breaks.append(int(last.text.size()) + at);
         last.text += t;
         return;
     }
-    m_end.insertText(t, charFormat(styleNo));
+    m_end.insertText(it.documentText(), charFormat(styleNo));
     ++m_runsAdded;
-    RichItem it;
-    it.text = t;
-    it.styleNo = styleNo;
     it.paraNo = last.paraNo;
     m_items.append(it);
 }
@@ -566,6 +681,7 @@ void RichView::appendPicture(const RtfRun &run, bool newParagraph, int paraNo)
     f.setHeight(run.pictureSize.height());
     m_end.movePosition(QTextCursor::End);
     m_end.insertImage(f);
+    ++m_unbroken;   // taken as a character without a break around it
 
     RichItem it;
     it.kind = RichItem::Kind::Picture;
@@ -607,6 +723,49 @@ void RichView::invalidateFormats()
 {
     m_charFormats.clear();
     m_charFormatReady.clear();
+}
+
+// The offsets in a text appended at the document's end before which a break goes in, so that
+// no run without a break opportunity grows past MaxUnbrokenRun; counts on from m_unbroken. A
+// break never splits a surrogate pair.
+QList<int> RichView::insertedBreaks(const QString &text)
+{
+    QList<int> out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (breaksAfter(c)) {
+            m_unbroken = 0;
+            continue;
+        }
+        if (m_unbroken >= MaxUnbrokenRun - (c.isHighSurrogate() ? 1 : 0)) {
+            out.append(int(i));
+            m_unbroken = 0;
+        }
+        ++m_unbroken;
+    }
+    return out;
+}
+
+// Counts the characters at the end of the last paragraph since its last break opportunity
+// again, after a part of the document was deleted.
+void RichView::recountUnbroken()
+{
+    m_unbroken = 0;
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        const RichItem &it = m_items.at(i);
+        if (!it.isText()) {
+            ++m_unbroken;
+        } else {
+            const QString doc = it.documentText();
+            for (qsizetype k = doc.size() - 1; k >= 0; --k) {
+                if (breaksAfter(doc.at(k)))
+                    return;
+                ++m_unbroken;
+            }
+        }
+        if (it.paraStart)
+            return;
+    }
 }
 
 #include "RichView.moc"

@@ -13,6 +13,7 @@
 #include <QVector>
 
 class QIODevice;
+class QMimeData;
 
 // A read-only rich-text view: a document of items (text runs and pictures) in paragraphs,
 // each text item in a text style and each paragraph in a paragraph style of the view's own
@@ -25,6 +26,12 @@ class QIODevice;
 // bounds of a document's pictures (RichPicture.h) a plain frame of the picture's size stands
 // in. A picture is never laid out wider than the view's lines.
 //
+// Laying out a run of text without a break opportunity costs time with the square of the run's
+// length, so the document never holds one longer than MaxUnbrokenRun characters: past that the
+// view inserts a zero-width space (U+200B) into the document, where the line may break. The
+// items keep the text without them, and everything the view gives back (GetSelText, plainText,
+// a copy of the selection) leaves them out; text with shorter runs goes in unchanged.
+//
 // Positions inside an item are offsets as the selection operations take them: in a text
 // item offset 1 lies before the first character and length + 1 after the last; in a
 // picture offset 0 lies before it and 1 after it.
@@ -36,9 +43,14 @@ public:
 
     // Changes of text style inside paragraphs that a document may have: the text layout's cost
     // grows with the square of the runs of a paragraph. Past either bound, text appended to a
-    // paragraph continues in the style of the paragraph's last run.
+    // paragraph continues in the paragraph's last run, in its style.
     static constexpr int MaxParagraphRuns = 128;
     static constexpr int MaxDocumentRuns = 2048;
+    // The longest run of characters without a break opportunity the document holds. The view
+    // takes a break opportunity to follow only white space that allows a break (not a no-break
+    // space) and a zero-width space, and counts across text items and pictures; the line
+    // breaker finds at least those opportunities, so its runs are never longer.
+    static constexpr int MaxUnbrokenRun = 200;
 
     // The style sheet. Replacing it clears the document.
     const RichStyleSheet &richStyle() const { return m_style; }
@@ -96,6 +108,9 @@ public:
     const RichPictureBudget &pictureBudget() const { return m_pictures; }
 
 protected:
+    // A copy or a drag of the selection carries its text without the inserted breaks.
+    QMimeData *createMimeDataFromSelection() const override;
+
     // The user reads with the keys of a document viewer: the arrows, the Page keys, Space,
     // Home and End scroll (the text edit's own keys for a text that takes no typing), and
     // Ctrl+Home and Ctrl+End go to the beginning and the end as well.
@@ -114,8 +129,13 @@ private:
     void appendPicture(const RtfRun &run, bool newParagraph, int paraNo);
     void startParagraph(int paraNo, int styleNo);
     bool runsFull() const;
+    bool joinsLastRun() const;
     const QTextCharFormat &charFormat(int styleNo);
     void invalidateFormats();
+    QList<int> insertedBreaks(const QString &text);
+    void recountUnbroken();
+    QString withoutInserted(const QString &docText, int from) const;
+    QList<int> insertedPositions(int from, int to) const;
 
     RichStyleSheet m_style;
     QList<RichItem> m_items;
@@ -127,6 +147,7 @@ private:
     int m_updateDepth = 0;
     int m_pictureSerial = 0;
     int m_runsAdded = 0;                      // items appended inside paragraphs since Clear
+    int m_unbroken = 0;                       // characters at the document's end since a break
     RichPictureBudget m_pictures;             // the document's pictures, emptied by Clear
     QHash<qint64, QString> m_pictureNames;    // resource name per picture image (cacheKey)
     int m_pendingScroll = -1;

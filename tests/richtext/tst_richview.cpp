@@ -11,7 +11,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QClipboard>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QtTest>
@@ -68,7 +70,7 @@ void checkInSync(const RichView &v)
             QCOMPARE(it.paraNo, blockParaNo.last());
             QVERIFY2(!(it.isText() && it.text.isEmpty()), "an empty text item shares a paragraph");
         }
-        blocks.last() += it.isText() ? it.text : QString(QChar(QChar::ObjectReplacementCharacter));
+        blocks.last() += it.isText() ? it.documentText() : QString(QChar(QChar::ObjectReplacementCharacter));
     }
     if (blocks.isEmpty())
         blocks << QString();
@@ -101,14 +103,26 @@ void checkInSync(const RichView &v)
             QCOMPARE(f.toImageFormat().name(), it.resourceName);
             QCOMPARE(resourceImage(doc, it.resourceName), it.picture);
         }
-        pos += it.length();
+        pos += it.docLength();
     }
     QString docText = doc->toPlainText();
     docText.remove(QChar(QChar::ObjectReplacementCharacter));
     docText.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
-    QString items = v.plainText();
+    // The items' text as the document holds it, and without the view's breaks as plainText.
+    QString items, plain;
+    for (int i = 0; i < v.LineCount(); ++i) {
+        const RichItem &it = v.item(i);
+        if (i > 0 && it.paraStart) {
+            items += QLatin1Char('\n');
+            plain += QLatin1Char('\n');
+        }
+        items += it.documentText();
+        plain += it.text;
+    }
+    items.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
     items.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
     QCOMPARE(docText, items);
+    QCOMPARE(v.plainText(), plain.replace(QChar(QChar::LineSeparator), QLatin1Char('\n')));
 }
 
 // Joins a fragment just loaded to the item before it, as the test window does: when only
@@ -160,6 +174,46 @@ void buildSample(RichViewEdit &v)
     QCOMPARE(v.plainText(), QStringLiteral("Alpha beta\nGamma\n\nDelta\nEps"));
 }
 
+// Whether the line breaker takes a break after the character: white space other than a
+// no-break space.
+bool breakableSpace(QChar c)
+{
+    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
+}
+
+// The longest run of characters in a paragraph of the document that the line breaker finds no
+// break opportunity in: none at a line-break boundary, none after white space. A zero-width
+// space is not counted: it is where the line may break.
+int longestUnbrokenRun(const QTextDocument *doc)
+{
+    int longest = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QString t = b.text();
+        QList<bool> breakBefore(t.size() + 1, false);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, t);
+        for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary())
+            breakBefore[at] = true;
+        int run = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (i > 0 && (breakBefore.at(i) || breakableSpace(t.at(i - 1))))
+                run = 0;
+            if (breakableSpace(t.at(i)) || t.at(i) == QChar(0x200B))
+                continue;
+            longest = std::max(longest, ++run);
+        }
+    }
+    return longest;
+}
+
+// Text as RTF escapes, one \u word per UTF-16 unit.
+QByteArray rtfUnicode(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text)
+        out += "\\u" + QByteArray::number(qint16(c.unicode())) + "?";
+    return out;
+}
+
 } // namespace
 
 class TstRichView : public QObject
@@ -184,6 +238,9 @@ private Q_SLOTS:
     void picturesFitTheView();
     void picturesPastTheBoundsAreFrames();
     void stylesAndRunsBounded();
+    void longRunsAreBroken_data();
+    void longRunsAreBroken();
+    void deleteAcrossInsertedBreaks();
     void updateBatch();
     void loadFromStream();
     void badArgumentsThrow();
@@ -685,6 +742,11 @@ void TstRichView::stylesAndRunsBounded()
     QCOMPARE(v.plainText().count(QLatin1Char('x')), 6552);
     QCOMPARE(v.plainText().count(QLatin1Char('y')), 100);
     QCOMPARE(v.plainText().count(QLatin1Char('z')), 300);
+    // The items of a paragraph: its runs, and the text past them in its last run.
+    for (int i = 0, inParagraph = 0; i < v.LineCount(); ++i) {
+        inParagraph = v.item(i).paraStart ? 1 : inParagraph + 1;
+        QVERIFY2(inParagraph <= RichView::MaxParagraphRuns + 1, qPrintable(QString::number(inParagraph)));
+    }
 
     const RichStyleSheet &sheet = v.richStyle();
     QVERIFY(sheet.textStyleCount() <= RichStyleSheet::MaxTextStyles);
@@ -708,6 +770,131 @@ void TstRichView::stylesAndRunsBounded()
         deepest = std::max(deepest, sheet.paraStyle(i).leftIndent);
     QVERIFY(deepest >= 60);
     QCOMPARE(sheet.paraStyle(v.item(v.LineCount() - 1).paraNo).leftIndent, deepest);
+}
+
+void TstRichView::longRunsAreBroken_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");   // the text the fragment holds
+    QTest::addColumn<bool>("broken");        // whether the document needs breaks of its own
+
+    const int n = RichView::MaxUnbrokenRun;
+    const QString x = QStringLiteral("x");
+    QTest::newRow("ordinary words") << rtf("Alpha {\\b beta} gamma-delta, \\'c2\\'ee\\'ef\\'f0\\'ee\\'f1.")
+                                    << QStringLiteral("Alpha beta gamma-delta, Вопрос.") << false;
+    QTest::newRow("a word as long as the bound") << rtf(QByteArray(n, 'x')) << x.repeated(n) << false;
+    QTest::newRow("words as long as the bound") << rtf((QByteArray(n, 'x') + ' ').repeated(20))
+                                                << (x.repeated(n) + u' ').repeated(20) << false;
+    QTest::newRow("a word one past the bound") << rtf(QByteArray(n + 1, 'x')) << x.repeated(n + 1) << true;
+    QTest::newRow("50,000 letters") << rtf(QByteArray(50000, 'x')) << x.repeated(50000) << true;
+
+    QByteArray sizes, sizesBold;
+    for (int hp = 1; hp <= 3276; ++hp) {
+        sizes += "\\fs" + QByteArray::number(hp) + " x";
+        sizesBold += "\\fs" + QByteArray::number(hp) + " x\\b x\\b0 ";
+    }
+    QTest::newRow("a font size per letter") << rtf(sizes) << x.repeated(3276) << true;
+    QTest::newRow("a font size per letter, bold toggled") << rtf(sizesBold) << x.repeated(6552) << true;
+    QTest::newRow("letters joined by no-break spaces") << rtf(QByteArray("x\\~").repeated(300))
+                                                       << (x + QChar(QChar::Nbsp)).repeated(300) << true;
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("surrogate pairs") << rtf(rtfUnicode(face.repeated(300))) << face.repeated(300) << true;
+    QTest::newRow("across runs and a picture")
+        << rtf("{\\b " + QByteArray(70, 'a') + "}{\\i " + QByteArray(70, 'b') + "}" + pictureRtf(Qt::red) + QByteArray(70, 'c'))
+        << QString(QStringLiteral("a").repeated(70) + QStringLiteral("b").repeated(70) + QStringLiteral("c").repeated(70)) << true;
+    QTest::newRow("zero-width spaces of its own") << rtf(rtfUnicode((x.repeated(90) + QChar(0x200B)).repeated(5)))
+                                                  << (x.repeated(90) + QChar(0x200B)).repeated(5) << false;
+    QTest::newRow("a long word after a short one, two paragraphs")
+        << rtf("Go " + QByteArray(250, 'y') + "\\par " + QByteArray(120, 'z'))
+        << QString(QStringLiteral("Go ") + QStringLiteral("y").repeated(250) + u'\n' + QStringLiteral("z").repeated(120)) << true;
+}
+
+// Text runs without a break opportunity longer than the bound get breaks in the document only;
+// what the view gives back is the fragment's text, and shorter runs go in untouched.
+void TstRichView::longRunsAreBroken()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    QFETCH(bool, broken);
+
+    RichViewEdit v;
+    v.setRichStyle(questionStyle());
+    v.resize(500, 300);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    // Built as the test window builds a task: the number, the question joined to it, and text
+    // appended after it.
+    v.BeginUpdate();
+    v.Add(QStringLiteral("13. "), 0);
+    QVERIFY(v.LoadRTF(body));
+    joinAfter(v, 0);
+    v.AddNL(QStringLiteral("A) "), 0, 0);
+    v.EndUpdate();
+    const QString whole = QStringLiteral("13. ") + expected + QStringLiteral("\nA) ");
+
+    checkInSync(v);
+    QCOMPARE(v.plainText(), whole);
+    QVERIFY2(longestUnbrokenRun(v.document()) <= RichView::MaxUnbrokenRun,
+             qPrintable(QString::number(longestUnbrokenRun(v.document()))));
+    const QString docText = v.document()->toPlainText();
+    QCOMPARE(docText.count(QChar(0x200B)) > expected.count(QChar(0x200B)), broken);
+    if (!broken) {
+        QString shown = docText;
+        shown.remove(QChar(QChar::ObjectReplacementCharacter));
+        QCOMPARE(shown, whole);
+    }
+    // No break goes between the halves of a surrogate pair.
+    for (qsizetype i = 1; i + 1 < docText.size(); ++i)
+        if (docText.at(i) == QChar(0x200B))
+            QVERIFY(!docText.at(i - 1).isHighSurrogate());
+
+    // Read back: the selection operations, and a copy of the user's selection.
+    const int last = v.LineCount() - 1;
+    v.SetSelectionBounds(0, v.GetOffsBeforeItem(0), last, v.GetOffsAfterItem(last));
+    QCOMPARE(v.GetSelText(), whole);
+    // Four characters around the place of the first inserted break.
+    const int n = RichView::MaxUnbrokenRun;
+    if (v.item(1).isText() && v.item(1).length() >= n + 3) {
+        v.SetSelectionBounds(1, n - 1, 1, n + 3);
+        QCOMPARE(v.GetSelText(), v.item(1).text.mid(n - 2, 4));
+    }
+    v.selectAll();
+    v.copy();
+    // The copy holds a picture as U+FFFC and a no-break space as a space, as the text edit's own.
+    QString copied = QGuiApplication::clipboard()->text();
+    copied.remove(QChar(QChar::ObjectReplacementCharacter));
+    copied.replace(QChar(QChar::Nbsp), u' ');
+    QCOMPARE(copied, QString(whole).replace(QChar(QChar::Nbsp), u' '));
+}
+
+// Deleting a part of a long run that crosses inserted breaks keeps the items and the document
+// in step, and text appended after it is broken again as needed.
+void TstRichView::deleteAcrossInsertedBreaks()
+{
+    QString word;
+    for (int i = 0; i < 400; ++i)
+        word += QChar(u'a' + i % 26);
+    RichViewEdit v;
+    v.setRichStyle(questionStyle());
+    v.AddNL(word, 0, 0);
+    QVERIFY(!v.item(0).breaks.isEmpty());
+    v.SetSelectionBounds(0, 51, 0, 251);   // the characters 50 to 249
+    QVERIFY(v.DeleteSelection());
+    QString expected = word;
+    expected.remove(50, 200);
+    QCOMPARE(v.plainText(), expected);
+    checkInSync(v);
+    v.Add(word, 0);
+    QCOMPARE(v.plainText(), expected + word);
+    checkInSync(v);
+    QCOMPARE(longestUnbrokenRun(v.document()), RichView::MaxUnbrokenRun);
+    // Everything but the last letter.
+    const int last = v.LineCount() - 1;
+    v.SetSelectionBounds(0, v.GetOffsBeforeItem(0), last, v.GetOffsAfterItem(last) - 1);
+    QCOMPARE(v.GetSelText(), QString(expected + word).chopped(1));
+    QVERIFY(v.DeleteSelection());
+    QCOMPARE(v.plainText(), QString(word.back()));
+    checkInSync(v);
 }
 
 void TstRichView::updateBatch()
