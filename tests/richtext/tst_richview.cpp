@@ -30,15 +30,25 @@ QByteArray rtf(const QByteArray &body)
            + body + "\\par\n}";
 }
 
-QByteArray pictureRtf(const QColor &color)
+QByteArray pngHex(const QImage &img)
 {
-    QImage img(5, 4, QImage::Format_RGB32);
-    img.fill(color);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
-    return "{\\pict\\pngblip\\picwgoal150\\pichgoal120 " + bytes.toHex() + "}";
+    return bytes.toHex();
+}
+
+QImage filledImage(QSize size, const QColor &color)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    return img;
+}
+
+QByteArray pictureRtf(const QColor &color)
+{
+    return "{\\pict\\pngblip\\picwgoal150\\pichgoal120 " + pngHex(filledImage(QSize(5, 4), color)) + "}";
 }
 
 RichStyleSheet questionStyle() { return RichStyleSheet(QStringLiteral("Times New Roman"), 12, true); }
@@ -623,13 +633,7 @@ namespace {
 // A picture of one colour, `size` pixels, as PNG in an RTF group (small however large it is).
 QByteArray plainPictureRtf(QSize size, const QColor &color)
 {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return "{\\pict\\pngblip " + bytes.toHex() + "}";
+    return "{\\pict\\pngblip " + pngHex(filledImage(size, color)) + "}";
 }
 
 } // namespace
@@ -689,11 +693,7 @@ void TstRichView::picturesPastTheBoundsAreFrames()
         QImage img(2000, 2000, QImage::Format_Mono);
         img.fill(1);
         img.setPixel(n, 0, 0);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        body += "p" + QByteArray::number(n) + "{\\pict\\pngblip " + bytes.toHex() + "}";
+        body += "p" + QByteArray::number(n) + "{\\pict\\pngblip " + pngHex(img) + "}";
     }
     QVERIFY(v.LoadRTF(rtf(body + "end")));
     checkInSync(v);

@@ -44,15 +44,6 @@ const RtfRun *runWith(const QList<RtfParagraph> &paras, const QString &word, con
     return nullptr;
 }
 
-QByteArray imageRtf(const QImage &img, const char *format, const QByteArray &blip, const QByteArray &extra = {})
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return "{\\pict\\" + blip + extra + "\n" + bytes.toHex() + "}";
-}
-
 QByteArray encoded(const QImage &img, const char *format)
 {
     QByteArray bytes;
@@ -75,6 +66,11 @@ QByteArray largeBitmapPng(int side, int mark = 0)
 QByteArray pictRtf(const QByteArray &data, const QByteArray &words = "\\pngblip")
 {
     return "{\\pict" + words + "\n" + data.toHex() + "}";
+}
+
+QByteArray imageRtf(const QImage &img, const char *format, const QByteArray &blip, const QByteArray &extra = {})
+{
+    return pictRtf(encoded(img, format), "\\" + blip + extra);
 }
 
 QImage testImage()
