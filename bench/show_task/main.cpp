@@ -32,7 +32,6 @@
 #include "BenchStats.h"
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -68,22 +67,16 @@ QByteArray fragment(const QString &body, bool bold = false)
 // option was there. A file that cannot be read ends the program.
 QByteArray takeFileOption(int &argc, char **argv, const char *name, bool &given)
 {
-    given = false;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) != 0)
-            continue;
-        QFile f(QFile::decodeName(argv[i + 1]));
-        if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", argv[i + 1]);
-            std::exit(2);
-        }
-        for (int k = i; k + 2 <= argc; ++k)
-            argv[k] = argv[k + 2];
-        argc -= 2;
-        given = true;
-        return f.readAll();
+    const char *path = TakeOption(argc, argv, name);
+    given = path != nullptr;
+    if (!path)
+        return QByteArray();
+    QFile f(QFile::decodeName(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        std::exit(2);
     }
-    return QByteArray();
+    return f.readAll();
 }
 
 } // namespace

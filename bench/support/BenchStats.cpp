@@ -27,19 +27,24 @@ void PrintRatioLine(const char *bench, const std::vector<double> &ratios, double
     std::fflush(stdout);
 }
 
-int TakeRunsOption(int &argc, char **argv, int fallback)
+const char *TakeOption(int &argc, char **argv, const char *name)
 {
-    int runs = fallback;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") != 0)
+        if (std::strcmp(argv[i], name) != 0)
             continue;
-        runs = std::atoi(argv[i + 1]);
+        const char *value = argv[i + 1];
         for (int k = i; k + 2 <= argc; ++k)
             argv[k] = argv[k + 2];
         argc -= 2;
-        break;
+        return value;
     }
-    return std::max(runs, 5);
+    return nullptr;
+}
+
+int TakeRunsOption(int &argc, char **argv, int fallback)
+{
+    const char *value = TakeOption(argc, argv, "--runs");
+    return std::max(value ? std::atoi(value) : fallback, 5);
 }
 
 long long HeapInUse()

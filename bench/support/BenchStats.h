@@ -10,6 +10,8 @@ void PrintRatioLine(const char *bench, const std::vector<double> &ratios, double
 // The number of runs a benchmark makes: the value of the option "--runs N" in argv (removed
 // from it), at least 5; `fallback` without the option.
 int TakeRunsOption(int &argc, char **argv, int fallback = 5);
+// Removes "name VALUE" from the arguments and returns VALUE; nullptr when the option is not there.
+const char *TakeOption(int &argc, char **argv, const char *name);
 // Heap bytes in use (glibc's allocator) and the resident set size of the process.
 long long HeapInUse();
 long long ResidentBytes();
