@@ -134,12 +134,9 @@ public:
             return;
         const qreal dpr = painter->device()->devicePixelRatioF();
         const bool exact = qRound(rect.width() * dpr) == pm.width() && qRound(rect.height() * dpr) == pm.height();
-        if (exact) {
-            painter->drawPixmap(rect, pm, QRectF(pm.rect()));
-            return;
-        }
         painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!exact)
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawPixmap(rect, pm, QRectF(pm.rect()));
         painter->restore();
     }
