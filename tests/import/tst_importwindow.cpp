@@ -53,10 +53,20 @@ private slots:
 private:
     QString newFile(const QStringList &sql);
     QString counts() { return tableCounts(dtmdFireBird->Connection); }
+    // One message was shown, a warning that opens with the notice naming the file.
+    void warningShown(const QString &notice, const QString &path);
 
     TestEnv &m_env;
     int m_files = 0;
 };
+
+void TstImportWindow::warningShown(const QString &notice, const QString &path)
+{
+    QCOMPARE(MsgBox::shown().size(), 1);
+    const QString expected = Notices::Text(notice.toLatin1().constData()).arg(QDir::toNativeSeparators(path));
+    QVERIFY2(MsgBox::shown().at(0).text.startsWith(expected), qPrintable(MsgBox::shown().at(0).text));
+    QCOMPARE(MsgBox::shown().at(0).icon, MsgBox::Icon::Warning);
+}
 
 QString TstImportWindow::newFile(const QStringList &sql)
 {
@@ -347,11 +357,10 @@ void TstImportWindow::damagedFileIsRefused()
     formUserData->sButton3Click();
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 
-    QCOMPARE(MsgBox::shown().size(), 1);
-    const QString expected = Notices::Text(notice.toLatin1().constData()).arg(QDir::toNativeSeparators(path));
-    QVERIFY2(MsgBox::shown().at(0).text.startsWith(expected), qPrintable(MsgBox::shown().at(0).text));
+    warningShown(notice, path);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(MsgBox::shown().at(0).text.contains(detail), qPrintable(MsgBox::shown().at(0).text));
-    QCOMPARE(MsgBox::shown().at(0).icon, MsgBox::Icon::Warning);
     QCOMPARE(counts(), before);
     QVERIFY(!formUserData->FileReader.isOpen());
     QVERIFY(!dtmdFireBird->fbdsTestList->isOpen()); // nothing to reload
@@ -432,10 +441,9 @@ void TstImportWindow::importUnderEachFence()
         QVERIFY2(MsgBox::shown().isEmpty(), qPrintable(MsgBox::shown().value(0).text));
         QVERIFY(dtmdFireBird->fbdsTestList->locate(QStringLiteral("TESTID"), sampleTestId(tag)));
     } else {
-        QCOMPARE(MsgBox::shown().size(), 1);
-        const QString expected = Notices::Text(notice.toLatin1().constData()).arg(QDir::toNativeSeparators(path));
-        QVERIFY2(MsgBox::shown().at(0).text.startsWith(expected), qPrintable(MsgBox::shown().at(0).text));
-        QCOMPARE(MsgBox::shown().at(0).icon, MsgBox::Icon::Warning);
+        warningShown(notice, path);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(counts(), before);
     }
     QVERIFY(!formUserData->FileReader.isOpen());

@@ -575,24 +575,22 @@ void TstOtherFiles::readerCannotWriteOutsideItsFolder()
         outside = m.continuation;
         copy = m.copy;
         emptyTableOfFiles(copy); // or the reader refuses it at once, as the next test shows
-    } else if (file.startsWith(QLatin1String("page "))) {
-        // The conditional shadow of such a file once overwrote the working database it named
-        // where the reader ran without a fence.
-        const QString original = newPath(QStringLiteral("hostile.ptd"));
-        outside = newPath(QStringLiteral("working.fdb"));
-        VariantFixture::makeFile(original, VariantFixture::sampleRows('2'), 8192);
-        VariantFixture::copyProgramDatabase(outside);
-        OtherFilesFixture::makeHostile(original, file, outside);
-        copy = folder.path() + QStringLiteral("/copy.fdb");
-        QVERIFY(QFile::copy(original, copy));
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } else {
-        const QString original = newPath(QStringLiteral("shadowed.ptd"));
+        const bool hostile = file.startsWith(QLatin1String("page "));
+        const QString original = newPath(hostile ? QStringLiteral("hostile.ptd") : QStringLiteral("shadowed.ptd"));
         outside = newPath(QStringLiteral("working.fdb"));
-        VariantFixture::makeFile(original, VariantFixture::sampleRows('2'));
-        OtherFilesFixture::addShadow(original, outside);
-        QVERIFY(QFile::remove(outside));
-        VariantFixture::copyProgramDatabase(outside);
+        if (hostile) {
+            // The conditional shadow of such a file once overwrote the working database it
+            // named where the reader ran without a fence.
+            VariantFixture::makeFile(original, VariantFixture::sampleRows('2'), 8192);
+            VariantFixture::copyProgramDatabase(outside);
+            OtherFilesFixture::makeHostile(original, file, outside);
+        } else {
+            VariantFixture::makeFile(original, VariantFixture::sampleRows('2'));
+            OtherFilesFixture::addShadow(original, outside);
+            QVERIFY(QFile::remove(outside));
+            VariantFixture::copyProgramDatabase(outside);
+        }
         copy = folder.path() + QStringLiteral("/copy.fdb");
         QVERIFY(QFile::copy(original, copy));
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

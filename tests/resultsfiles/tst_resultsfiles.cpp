@@ -764,22 +764,23 @@ void TestResultsFiles::hostileAnswersFileChangesNothing()
         QVERIFY(f.open(QIODevice::ReadWrite));
         f.seek(18);
         f.write(QByteArray::fromHex("0b80"));
-    } else if (sql.value(0).startsWith(QLatin1String("page ")) || sql.value(0).startsWith(QLatin1String("files "))) {
+    } else if (const bool hostile = sql.value(0).startsWith(QLatin1String("page ")) || sql.value(0).startsWith(QLatin1String("files "));
+               hostile || QStringList{"continuation", "names working", "shadow"}.contains(sql.value(0))) {
+        // One accepted result, in a file that names `other`; a copy of a working database where
+        // the row names one.
         makeDatabase(path, {QStringLiteral("create table TSRESULT (ID char(16) character set octets, ACPTD integer)"),
-                            QStringLiteral("insert into TSRESULT values (%1, 1)").arg(uuid(R1))}, 8192);
-        QVERIFY(QFile::copy(TestEnv::buildDir() + QStringLiteral("/ostrel.dat"), other));
-        OtherFilesFixture::makeHostile(path, sql[0], other);
-    } else if (QStringList{"continuation", "names working", "shadow"}.contains(sql.value(0))) {
-        makeDatabase(path, {QStringLiteral("create table TSRESULT (ID char(16) character set octets, ACPTD integer)"),
-                            QStringLiteral("insert into TSRESULT values (%1, 1)").arg(uuid(R1))});
-        if (sql[0] == QLatin1String("continuation")) {
-            OtherFilesFixture::continueIn(path, other);
-        } else if (sql[0] == QLatin1String("names working")) {
+                            QStringLiteral("insert into TSRESULT values (%1, 1)").arg(uuid(R1))},
+                     hostile ? 8192 : 16384);
+        if (hostile || sql[0] == QLatin1String("names working"))
             QVERIFY(QFile::copy(TestEnv::buildDir() + QStringLiteral("/ostrel.dat"), other));
+        if (hostile)
+            OtherFilesFixture::makeHostile(path, sql[0], other);
+        else if (sql[0] == QLatin1String("continuation"))
+            OtherFilesFixture::continueIn(path, other);
+        else if (sql[0] == QLatin1String("names working"))
             OtherFilesFixture::nameInHeader(path, other);
-        } else {
+        else
             OtherFilesFixture::addShadow(path, other);
-        }
     } else {
         makeDatabase(path, sql);
     }
