@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -49,7 +50,7 @@ public:
         p.width = width;
         p.color = color;
         p.order = m_order++;
-        const QString key = QString::number(int(horizontal)) + QLatin1Char(':') + QString::number(at);
+        const std::pair<bool, qint64> key{horizontal, at};
         auto it = m_index.find(key);
         if (it == m_index.end()) {
             it = m_index.insert(key, int(m_lines.size()));
@@ -125,7 +126,7 @@ private:
     double m_grain;
     int m_order = 0;
     QVector<Line> m_lines;
-    QHash<QString, int> m_index;
+    QHash<std::pair<bool, qint64>, int> m_index; // a line by direction and place
     QVector<PageEdge> m_slanted;
 };
 

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -169,8 +170,7 @@ public:
             return false;
         // A text that spans the line hides it: no cell edge lies there.
         for (const xlsx::Block &b : m_merged) {
-            const int b1 = s.horizontal ? b.col1 : b.row1, b2 = s.horizontal ? b.col2 : b.row2;
-            const int c1 = s.horizontal ? b.row1 : b.col1, c2 = s.horizontal ? b.row2 : b.col2;
+            const auto [b1, b2, c1, c2] = span(b, s.horizontal);
             if (b1 <= a2 && b2 >= a1 && c1 <= e && c2 >= e + 1)
                 return false;
         }
@@ -181,8 +181,7 @@ public:
             // A merged text on that side takes the border only along its whole side.
             bool whole = true;
             for (const xlsx::Block &b : m_merged) {
-                const int b1 = s.horizontal ? b.col1 : b.row1, b2 = s.horizontal ? b.col2 : b.row2;
-                const int c1 = s.horizontal ? b.row1 : b.col1, c2 = s.horizontal ? b.row2 : b.col2;
+                const auto [b1, b2, c1, c2] = span(b, s.horizontal);
                 if (b1 <= a2 && b2 >= a1 && c1 <= cell && c2 >= cell && (b1 < a1 || b2 > a2))
                     whole = false;
             }
@@ -208,6 +207,12 @@ public:
     }
 
 private:
+    // A block's first and last cell along a line and across it.
+    static std::array<int, 4> span(const xlsx::Block &b, bool horizontal)
+    {
+        return horizontal ? std::array{b.col1, b.col2, b.row1, b.row2} : std::array{b.row1, b.row2, b.col1, b.col2};
+    }
+
     // The width of a column as the spreadsheet program draws it, EMU.
     qint64 columnEmu(int c) const { return qint64(std::llround(m_ws.columnWidth(c + 1) * widthUnitMm() * xlsx::kEmuPerMm)); }
     qint64 rowEmu(int r) const { return qint64(std::llround(m_ws.rowHeight(r + 1) * xlsx::kEmuPerPoint)); }
@@ -304,8 +309,8 @@ void ReportExport::Xlsx(const PreparedReport &report, const QString &fileName, c
                     segments.push_back({false, r.right(), r.top(), r.bottom(), it.lineWidth, it.color, false});
                     // A filled frame is the background of its cells.
                     if (it.fill.isValid() && cols.size() > 1 && rows.size() > 1) {
-                        const xlsx::Block b{nearest(rows, r.top()) + 1, nearest(cols, r.left()) + 1, std::max(nearest(rows, r.top()) + 1, nearest(rows, r.bottom())),
-                                            std::max(nearest(cols, r.left()) + 1, nearest(cols, r.right()))};
+                        const int row1 = nearest(rows, r.top()) + 1, col1 = nearest(cols, r.left()) + 1;
+                        const xlsx::Block b{row1, col1, std::max(row1, nearest(rows, r.bottom())), std::max(col1, nearest(cols, r.right()))};
                         const QString fill = argb(it.fill);
                         ws.applyStyle(b, xlsx::Styles::Part::Fill, [&fill](pugi::xml_node f) { xlsx::edit::solidFill(f, &fill); });
                     }

@@ -13,12 +13,7 @@ QByteArray marker(const char *name, const CellPoint &p)
 
 QByteArray rgb(const QColor &c)
 {
-    return QStringLiteral("%1%2%3")
-        .arg(c.red(), 2, 16, QLatin1Char('0'))
-        .arg(c.green(), 2, 16, QLatin1Char('0'))
-        .arg(c.blue(), 2, 16, QLatin1Char('0'))
-        .toUpper()
-        .toLatin1();
+    return c.name(QColor::HexRgb).mid(1).toUpper().toLatin1(); // "#rrggbb" without its "#"
 }
 
 } // namespace

@@ -39,6 +39,25 @@ pugi::xml_attribute relIdAttr(pugi::xml_node sheet)
     return {};
 }
 
+// The relationships part of a part: "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
+QString relsPartOf(const QString &part)
+{
+    return part.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/") + part.section(QLatin1Char('/'), -1)
+           + QStringLiteral(".rels");
+}
+
+// The first "rIdN" that no relationship of the part uses yet.
+QString freeRelId(pugi::xml_node relationships)
+{
+    QSet<QString> ids;
+    for (pugi::xml_node r : relationships.children("Relationship"))
+        ids.insert(text(r.attribute("Id").value()));
+    int rid = 1;
+    while (ids.contains(QStringLiteral("rId%1").arg(rid)))
+        ++rid;
+    return QStringLiteral("rId%1").arg(rid);
+}
+
 QString quotedSheet(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
@@ -142,8 +161,7 @@ void Workbook::load()
     parsePart(m_book, need(m_bookPart), m_bookPart);
     if (!m_book.child("workbook"))
         throw Error(QStringLiteral("the part %1 is not a workbook").arg(m_bookPart));
-    m_bookRelsPart = m_bookPart.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/")
-                     + m_bookPart.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+    m_bookRelsPart = relsPartOf(m_bookPart);
     parsePart(m_bookRels, need(m_bookRelsPart), m_bookRelsPart);
 
     QHash<QString, QString> targets;
@@ -226,13 +244,7 @@ int Workbook::addSheet(int position)
     while (m_pkg.contains(QStringLiteral("xl/worksheets/sheet%1.xml").arg(n)))
         ++n;
     const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(n);
-    int rid = 1;
-    QSet<QString> ids;
-    for (pugi::xml_node r : m_bookRels.child("Relationships").children("Relationship"))
-        ids.insert(text(r.attribute("Id").value()));
-    while (ids.contains(QStringLiteral("rId%1").arg(rid)))
-        ++rid;
-    const QString relId = QStringLiteral("rId%1").arg(rid);
+    const QString relId = freeRelId(m_bookRels.child("Relationships"));
     pugi::xml_node rel = m_bookRels.child("Relationships").append_child("Relationship");
     setAttr(rel, "Id", relId);
     setAttr(rel, "Type", QString::fromLatin1(kWorksheetType));
@@ -308,8 +320,7 @@ void Workbook::removeSheet(int index)
             break;
         }
     m_pkg.remove(part);
-    m_pkg.remove(part.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/") + part.section(QLatin1Char('/'), -1)
-                 + QStringLiteral(".rels"));
+    m_pkg.remove(relsPartOf(part));
     m_sheets.erase(m_sheets.begin() + index);
     std::vector<int> remap;
     for (int j = 0; j <= sheetCount(); ++j)
@@ -432,9 +443,7 @@ void Workbook::setDrawing(int index, const QByteArray &drawingXml)
     while (m_pkg.contains(QStringLiteral("xl/drawings/drawing%1.xml").arg(n)))
         ++n;
     const QString part = QStringLiteral("xl/drawings/drawing%1.xml").arg(n);
-    const QString sheetPart = ws.partName();
-    const QString relsPart = sheetPart.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/")
-                             + sheetPart.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+    const QString relsPart = relsPartOf(ws.partName());
     pugi::xml_document rels;
     if (m_pkg.contains(relsPart))
         parsePart(rels, m_pkg.read(relsPart), relsPart);
@@ -443,13 +452,7 @@ void Workbook::setDrawing(int index, const QByteArray &drawingXml)
         rels.append_child("Relationships").append_attribute("xmlns") =
             "http://schemas.openxmlformats.org/package/2006/relationships";
     }
-    QSet<QString> ids;
-    for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
-        ids.insert(text(r.attribute("Id").value()));
-    int rid = 1;
-    while (ids.contains(QStringLiteral("rId%1").arg(rid)))
-        ++rid;
-    const QString relId = QStringLiteral("rId%1").arg(rid);
+    const QString relId = freeRelId(rels.child("Relationships"));
     pugi::xml_node rel = rels.child("Relationships").append_child("Relationship");
     setAttr(rel, "Id", relId);
     setAttr(rel, "Type", QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing"));
